@@ -1,0 +1,446 @@
+#include "settings/tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextCodec>
+
+#include <cmath>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <lmcons.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+EMerlaError::EMerlaError(QString message) : MessageText(std::move(message)), Utf8(MessageText.toUtf8()) {}
+
+// --- message service --------------------------------------------------------
+
+namespace {
+
+TMessageHandler& CurrentMessageHandler()
+{
+    static TMessageHandler handler = [](const QString& text) {
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        std::fputs("\n", stderr);
+    };
+    return handler;
+}
+
+QString& DataDirectoryOverride()
+{
+    static QString directory;
+    return directory;
+}
+
+const QString OrganisationName = QStringLiteral("MERLA");
+const QString StoreName = QStringLiteral("Merla_Data");
+const QString DirKey = QStringLiteral("Dir");
+constexpr int RecentFileCount = 5;
+
+QString RecentKey(int n) { return QStringLiteral("Recent_%1").arg(n); }
+
+QSettings UserStore() { return QSettings(QSettings::IniFormat, QSettings::UserScope, OrganisationName, StoreName); }
+
+QTextCodec* OemCodec()
+{
+    static QTextCodec* codec = QTextCodec::codecForName("IBM 850");
+    return codec;
+}
+
+QTextCodec* AnsiCodec()
+{
+    static QTextCodec* codec = QTextCodec::codecForName("windows-1252");
+    return codec;
+}
+
+bool IsNumber(const QString& text, int& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+}  // namespace
+
+TMessageHandler SetMessageHandler(TMessageHandler handler)
+{
+    TMessageHandler previous = std::move(CurrentMessageHandler());
+    CurrentMessageHandler() = std::move(handler);
+    return previous;
+}
+
+void ShowMessage(const QString& text)
+{
+    if (CurrentMessageHandler())
+        CurrentMessageHandler()(text);
+}
+
+// --- data directory and recent files ----------------------------------------
+
+QString GetDataDirectory()
+{
+    if (!DataDirectoryOverride().isEmpty())
+        return WithoutSeparator(DataDirectoryOverride());
+
+    QString directory = UserStore().value(DirKey).toString();
+    if (directory.isEmpty()) {
+        QSettings machine(QSettings::IniFormat, QSettings::SystemScope, OrganisationName, StoreName);
+        if (machine.contains(DirKey)) {
+            directory = machine.value(DirKey).toString();
+            SetDataDirectory(directory);
+        }
+    }
+    if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
+        directory.clear();
+        SetDataDirectory(directory);
+    }
+    return WithoutSeparator(directory);
+}
+
+void SetDataDirectory(const QString& directory)
+{
+    QSettings store = UserStore();
+    store.setValue(DirKey, directory);
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        ShowMessage(QStringLiteral("Fehler beim Öffnen der Registry!"));
+}
+
+void OverrideDataDirectory(const QString& directory) { DataDirectoryOverride() = directory; }
+
+QString DefaultDataDirectory()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return QDir::toNativeSeparators(documents + QStringLiteral("/MERLA-Daten"));
+}
+
+void ReadRecentFiles(QStringList& list)
+{
+    list.clear();
+    QSettings store = UserStore();
+    for (int n = 1; n <= RecentFileCount; ++n) {
+        const QString value = store.value(RecentKey(n)).toString();
+        if (!value.isEmpty())
+            list.append(value);
+    }
+}
+
+void AddRecentFile(const QString& path)
+{
+    QStringList list;
+    ReadRecentFiles(list);
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < list.size() && found < 0; ++i)
+        if (list.at(i).compare(path, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found == 0)
+        return;
+    if (found > 0)
+        list.removeAt(found);
+    list.prepend(path.left(255));
+    QSettings store = UserStore();
+    for (int n = 1; n <= std::min<int>(list.size(), RecentFileCount); ++n)
+        store.setValue(RecentKey(n), list.at(n - 1));
+    store.sync();
+}
+
+// --- error list ---------------------------------------------------------------
+
+int AddError(TErrorListClass& list, const QString& fileName, const QString& message)
+{
+    list.append(QStringLiteral("%1 -> %2").arg(fileName, message));
+    return int(list.size()) - 1;
+}
+
+QString ErrorFileName()
+{
+    return QDir::toNativeSeparators(
+        QStringLiteral("%1/fehler-%2.txt").arg(GetDataDirectory(), GetWindowsUserName()));
+}
+
+int ReportErrors(const TErrorListClass& list)
+{
+    if (list.isEmpty())
+        return 0;
+    const QString fileName = ErrorFileName();
+    QString message = QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                                     "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n")
+                          .arg(fileName);
+    for (const QString& entry : list)
+        message += entry + QStringLiteral("\r\n");
+    SaveFileAtomically(fileName, JoinAnsiLines(list));
+    ShowMessage(message);
+    return int(list.size());
+}
+
+QString GetWindowsUserName()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[UNLEN + 1];
+    DWORD size = UNLEN + 1;
+    if (GetUserNameW(name, &size))
+        return QString::fromWCharArray(name, int(size) - 1);
+    return QString();
+#else
+    if (const passwd* entry = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString();
+#endif
+}
+
+// --- dates ----------------------------------------------------------------------
+
+namespace {
+const QDate DayZero(1899, 12, 30);
+}
+
+double DateToDays(const QDate& date) { return date.isValid() ? double(DayZero.daysTo(date)) : 0.0; }
+
+QDate DaysToDate(double days) { return DayZero.addDays(qint64(std::floor(days))); }
+
+QString FormatDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QDate StrictDate(const QString& text)
+{
+    // The short date format of the process: day, month and year separated by
+    // points; blanks around the numbers and one-digit parts are accepted.
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return QDate();
+    int day = 0, month = 0, year = 0;
+    if (!IsNumber(parts[0], day) || !IsNumber(parts[1], month) || !IsNumber(parts[2], year))
+        return QDate();
+    if (parts[2].trimmed().size() <= 2) {
+        // Two-digit years fall into the window of fifty years around today.
+        const int thisYear = QDate::currentDate().year();
+        year += thisYear - thisYear % 100;
+        if (year > thisYear + 50)
+            year -= 100;
+    }
+    return QDate(year, month, day);
+}
+
+QDate ParseDate(const QString& text, const QDate& fallback, bool& ok)
+{
+    QString repaired = text;
+    if (repaired.mid(0, 3) == QLatin1String("00."))
+        repaired.replace(0, 2, QStringLiteral("01"));
+    if (repaired.mid(3, 3) == QLatin1String("00."))
+        repaired.replace(3, 2, QStringLiteral("01"));
+
+    QDate date = StrictDate(repaired);
+    if (date.isValid()) {
+        ok = true;
+        return date;
+    }
+    int year = 0, month = 0;
+    if (!IsNumber(text.mid(6, 4), year) || year < 1900) {
+        ok = false;
+        return fallback;
+    }
+    const QString monthPart = IsNumber(text.mid(3, 2), month) && month >= 1 && month <= 12
+                                  ? QString::asprintf("%2d.", month)
+                                  : QStringLiteral("01.");
+    const QString firstOfMonth = QStringLiteral("01.") + monthPart + QString::number(year);
+    date = StrictDate(firstOfMonth);
+    if (!date.isValid())
+        throw EMerlaError(QStringLiteral("'%1' ist kein gültiges Datum").arg(firstOfMonth));
+    ok = true;
+    return date;
+}
+
+float DateToDecimalYear(const QDate& date)
+{
+    const long double value =
+        date.year() + ((date.month() - 1) * 30.5L + date.day()) / 365.0L;
+    return float(value);
+}
+
+void ApplyProcessConventions()
+{
+    QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+}
+
+// --- files and texts -------------------------------------------------------------
+
+void EnsureDirectory(const QString& directory)
+{
+    const QString path = WithoutSeparator(directory);
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkdir(path))
+        throw EMerlaError(QStringLiteral("%1 kann nicht erstellt werden").arg(directory));
+}
+
+QString ReplaceChars(const QString& text, const QString& characters, QChar replacement)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (characters.contains(c))
+            c = replacement;
+    return result;
+}
+
+QString OemToAnsi(const QByteArray& oemBytes) { return OemCodec()->toUnicode(oemBytes); }
+
+QByteArray AnsiToOem(const QString& text) { return OemCodec()->fromUnicode(text); }
+
+QString AnsiDecode(const QByteArray& ansiBytes) { return AnsiCodec()->toUnicode(ansiBytes); }
+
+QByteArray AnsiEncode(const QString& text) { return AnsiCodec()->fromUnicode(text); }
+
+QStringList SplitLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool lastLine = end < 0;
+        if (lastLine)
+            end = bytes.size();
+        qsizetype length = end - start;
+        if (length > 0 && bytes.at(start + length - 1) == '\r')
+            --length;
+        lines.append(OemToAnsi(bytes.mid(start, length)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+QStringList ReadOemLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(path));
+    return SplitLines(file.readAll());
+}
+
+QByteArray JoinOemLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += AnsiToOem(line) + "\r\n";
+    return bytes;
+}
+
+QByteArray JoinAnsiLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += AnsiEncode(line) + "\r\n";
+    return bytes;
+}
+
+void SaveFileAtomically(const QString& path, const QByteArray& content)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    EnsureDirectory(folder);
+    QSaveFile file(path);
+    auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    if (file.write(content) != content.size())
+        fail(file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
+}
+
+bool DeleteToRecycleBin(const QString& path) { return QFile::moveToTrash(path); }
+
+QStringList ListFiles(const QString& directory, const QStringList& patterns)
+{
+    QDir dir(directory);
+    return dir.entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList ListSubdirectories(const QString& directory)
+{
+    QDir dir(directory);
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+QString WithSeparator(const QString& directory)
+{
+    if (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\')))
+        return directory;
+    return directory + QDir::separator();
+}
+
+QString WithoutSeparator(const QString& directory)
+{
+    QString result = directory;
+    while (result.size() > 1 && (result.endsWith(QLatin1Char('/')) || result.endsWith(QLatin1Char('\\'))))
+        result.chop(1);
+    return result;
+}
+
+// --- numbers and colours ------------------------------------------------------
+
+QString FloatToStrGeneral(long double value, int precision)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Significant digits and decimal exponent of the value, rounded to precision.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, value);
+    const QString scientific = QString::fromLatin1(buffer);
+    const qsizetype ePos = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(ePos + 1).toInt();
+    QString digits = scientific.left(ePos);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+
+    QString text;
+    if (exponent >= precision || std::fabs(value) < 0.00001L) {
+        text = digits.left(1);
+        if (digits.size() > 1)
+            text += QLatin1Char('.') + digits.mid(1);
+        text += QStringLiteral("E%1").arg(exponent);
+    } else if (exponent < 0) {
+        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else {
+        const int integerDigits = exponent + 1;
+        if (digits.size() <= integerDigits)
+            text = digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
+        else
+            text = digits.left(integerDigits) + QLatin1Char('.') + digits.mid(integerDigits);
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+long long RoundHalfEven(long double value) { return static_cast<long long>(std::nearbyintl(value)); }
+
+QString ColorToHtml(unsigned int color)
+{
+    const unsigned int red = color & 0xFF;
+    const unsigned int green = (color >> 8) & 0xFF;
+    const unsigned int blue = (color >> 16) & 0xFF;
+    return QStringLiteral("#%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}

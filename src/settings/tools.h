@@ -1,0 +1,102 @@
+#pragma once
+
+// The platform layer: everything the program needs from the operating system
+// (settings store, code pages, trash, account name, atomic files) and the small
+// shared helpers (error list, dates, colours).
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+// The one exception class of the program. Its text is shown to the user exactly
+// as it stands, so it always carries the program's own (German) message.
+class EMerlaError : public std::exception {
+public:
+    explicit EMerlaError(QString message);
+    const QString& Message() const { return MessageText; }
+    const char* what() const noexcept override { return Utf8.constData(); }
+
+private:
+    QString MessageText;
+    QByteArray Utf8;
+};
+
+// Caption of every message box of the program.
+inline const QString MessageCaption = QStringLiteral("MERLA für Windows");
+
+// --- message service ------------------------------------------------------
+// The core never opens a window. Whatever it has to tell the user goes through
+// this handler; the desktop program installs a message box, tests a recorder,
+// the command-line tool a collector.
+using TMessageHandler = std::function<void(const QString& text)>;
+TMessageHandler SetMessageHandler(TMessageHandler handler);
+void ShowMessage(const QString& text);
+
+// --- data directory and recent files ------------------------------------
+QString GetDataDirectory();
+void SetDataDirectory(const QString& directory);
+// For one run of the command-line tool: the given directory stands for the
+// registered one without touching the registration. Empty text ends it.
+void OverrideDataDirectory(const QString& directory);
+// The per-user directory used when none is registered (never the root).
+QString DefaultDataDirectory();
+void ReadRecentFiles(QStringList& list);
+void AddRecentFile(const QString& path);
+
+// --- error list -----------------------------------------------------------
+class TErrorListClass : public QStringList {};
+int AddError(TErrorListClass& list, const QString& fileName, const QString& message);
+QString ErrorFileName();
+// Writes the error file and shows the summary; returns the number of entries.
+int ReportErrors(const TErrorListClass& list);
+
+QString GetWindowsUserName();
+
+// --- dates ------------------------------------------------------------------
+// Case dates are day numbers counted from 30.12.1899, as the stored files and
+// the sorting of the catalogue expect.
+double DateToDays(const QDate& date);
+QDate DaysToDate(double days);
+QString FormatDate(const QDate& date);  // dd.mm.yyyy
+QDate StrictDate(const QString& text);  // dd.mm.yyyy or invalid
+QDate ParseDate(const QString& text, const QDate& fallback, bool& ok);
+float DateToDecimalYear(const QDate& date);
+// Fixes date format, separators and locale for the whole process.
+void ApplyProcessConventions();
+
+// --- files and texts ----------------------------------------------------------
+void EnsureDirectory(const QString& directory);
+QString ReplaceChars(const QString& text, const QString& characters, QChar replacement);
+QString OemToAnsi(const QByteArray& oemBytes);   // CP850 bytes -> text
+QByteArray AnsiToOem(const QString& text);       // text -> CP850 bytes
+QString AnsiDecode(const QByteArray& ansiBytes);  // CP1252 bytes -> text
+QByteArray AnsiEncode(const QString& text);      // text -> CP1252 bytes
+// Lines of a data file: CP850, CR LF or LF, a last line without end kept.
+QStringList ReadOemLines(const QString& path);
+QStringList SplitLines(const QByteArray& bytes);
+// Every line followed by CR LF.
+QByteArray JoinOemLines(const QStringList& lines);
+QByteArray JoinAnsiLines(const QStringList& lines);
+// The one way the program writes a file: folder made sure, whole content
+// written to a temporary file and renamed over the old one. On failure the
+// old file stays as it was and an EMerlaError names the file.
+void SaveFileAtomically(const QString& path, const QByteArray& content);
+bool DeleteToRecycleBin(const QString& path);
+// Directory entries matching the patterns, letter case ignored, sorted by name.
+QStringList ListFiles(const QString& directory, const QStringList& patterns);
+QStringList ListSubdirectories(const QString& directory);
+// A directory path with exactly one trailing separator.
+QString WithSeparator(const QString& directory);
+QString WithoutSeparator(const QString& directory);
+
+// --- numbers and colours --------------------------------------------------
+// The general floating-point text (up to 15 significant digits, exponent form
+// for very large or small values), as numbers are shown throughout.
+QString FloatToStrGeneral(long double value, int precision = 15);
+// Rounding of the program: halves go to the even neighbour.
+long long RoundHalfEven(long double value);
+QString ColorToHtml(unsigned int color);

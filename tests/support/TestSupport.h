@@ -1,0 +1,32 @@
+#pragma once
+
+// Shared test support: every test program starts with an isolated settings
+// store, a recorder for the message service and helpers for data directories.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Texts the core passed to the message service since the last ClearMessages().
+QStringList& RecordedMessages();
+void ClearMessages();
+
+// Absolute path below tests/fixtures.
+QString FixturePath(const QString& relative);
+
+// A fresh data directory that disappears with the object.
+class TTempDataDir {
+public:
+    TTempDataDir();
+    // The directory with a trailing separator, as DataDir holds it.
+    QString Path() const;
+    QString File(const QString& name) const;
+    void Write(const QString& name, const QByteArray& bytes) const;
+    QByteArray Read(const QString& name) const;
+    // Registers this directory as the data directory of the test user.
+    void Register() const;
+
+private:
+    QTemporaryDir Dir;
+};
