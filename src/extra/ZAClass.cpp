@@ -1,0 +1,271 @@
+#include "extra/ZAClass.h"
+
+#include "extra/ZAFASTClass.h"
+#include "extra/ZAFKKClass.h"
+#include "extra/ZAFremdClass.h"
+#include "extra/ZAIntelligenzClass.h"
+#include "extra/ZALuegenClass.h"
+#include "extra/ZAPSSIClass.h"
+#include "extra/ZASTAXIClass.h"
+#include "extra/ZAZusatzClass.h"
+#include "settings/OptionsClass.h"
+#include "settings/tools.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+bool InTable(const tpResults& texts, int storedRow, int col)
+{
+    return storedRow >= 0 && storedRow < int(texts.size()) && col >= 0
+        && col < int(texts[storedRow].size());
+}
+
+}  // namespace
+
+bool ParseDecimal(const QString& text, long double& value)
+{
+    // Spelled out rather than left to toDouble, which would also take
+    // "inf", "nan" and trailing blanks; those cells count as missing.
+    static const QRegularExpression decimal(
+        QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!decimal.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+TZAClass::TZAClass(const TOptionsClass& options)
+    : MissingMark(options.MissingMark)
+{
+}
+
+void TZAClass::Describe(int kind, const QString& title, const QString& name,
+                        const QString& keyPrefix, const QStringList& rowNames,
+                        const QStringList& columnNames)
+{
+    Kind = kind;
+    Title = title;
+    Name = name;
+    KeyPrefix = keyPrefix;
+    RowNames = rowNames;
+    ColumnNames = columnNames;
+    SetRowCount(int(rowNames.size()));
+    SetColCount(int(columnNames.size()) - 1);
+    ResizeTables(RowCount, ColCount);
+}
+
+void TZAClass::ResizeTables(int rows, int cols)
+{
+    Texts.resize(rows);
+    Values.resize(rows);
+    for (int row = 0; row < rows; ++row) {
+        Texts[row].resize(cols);
+        Values[row].resize(cols, MissingMark);
+    }
+}
+
+int TZAClass::StoredRow(int row) const { return row; }
+
+QString TZAClass::GetText(int row, int col) const
+{
+    const int stored = StoredRow(row);
+    return InTable(Texts, stored, col) ? Texts[stored][col] : QString();
+}
+
+void TZAClass::SetText(int row, int col, const QString& text)
+{
+    const int stored = StoredRow(row);
+    if (!InTable(Texts, stored, col))
+        throw EMerlaError(QStringLiteral("Ungültige Zeile (%1) beim Einlesen %2").arg(row).arg(Title));
+    Texts[stored][col] = text;
+}
+
+void TZAClass::Validate()
+{
+    AllValid = true;
+    for (std::size_t row = 0; row < Texts.size(); ++row) {
+        for (std::size_t col = 0; col < Texts[row].size(); ++col) {
+            long double value = 0;
+            if (ParseDecimal(Texts[row][col], value)) {
+                Values[row][col] = float(value);
+            } else {
+                Values[row][col] = MissingMark;
+                AllValid = false;
+            }
+        }
+    }
+}
+
+bool TZAClass::ComputeDependent(int, int, tpComputedItems&, const QString&) { return false; }
+
+bool TZAClass::IsEditable(int, int) const { return true; }
+
+void TZAClass::ResetView() {}
+
+bool TZAClass::NextView() { return false; }
+
+QString TZAClass::WriteText() const
+{
+    QString rows;
+    for (int row = 0; row < int(Texts.size()); ++row) {
+        const std::vector<QString>& cells = Texts[row];
+        if (std::all_of(cells.begin(), cells.end(), [](const QString& t) { return t.isEmpty(); }))
+            continue;
+        rows += KeyPrefix + QString::number(row + 1);
+        for (const QString& cell : cells)
+            rows += QLatin1Char(' ') + cell;
+        rows += LineBreak;
+    }
+    if (rows.isEmpty())
+        return QString();
+    // The empty line in front ends whatever block precedes this one in the file.
+    return LineBreak + Name + QLatin1Char(':') + LineBreak + rows;
+}
+
+void TZAClass::CheckSameKind(const TZAClass& source) const
+{
+    if (source.Kind != Kind)
+        throw EMerlaError(QStringLiteral("TZAClass.copy : source has different type!"));
+}
+
+void TZAClass::CopyFrom(const TZAClass& source)
+{
+    CheckSameKind(source);
+    // Tables of free criteria may differ in size when the settings changed in
+    // between; rows the source lacks become empty.
+    for (int row = 0; row < int(Texts.size()); ++row) {
+        for (int col = 0; col < int(Texts[row].size()); ++col) {
+            const bool inSource = InTable(source.Texts, row, col);
+            Texts[row][col] = inSource ? source.Texts[row][col] : QString();
+            Values[row][col] = inSource ? source.Values[row][col] : MissingMark;
+        }
+    }
+}
+
+void TZAClass::SetColCount(int n) { ColCount = n; }
+
+void TZAClass::SetRowCount(int n) { RowCount = n; }
+
+void TZAClass::Clear()
+{
+    for (std::size_t row = 0; row < Texts.size(); ++row) {
+        std::fill(Texts[row].begin(), Texts[row].end(), QString());
+        std::fill(Values[row].begin(), Values[row].end(), MissingMark);
+    }
+}
+
+bool TZAClass::SetValue(int row, int col, tpComputedItems& items, const QString& text)
+{
+    SetText(row, col, text);
+    return ComputeDependent(row, col, items, text);
+}
+
+bool TZAClass::IsValid()
+{
+    Validate();
+    return AllValid;
+}
+
+QString TZAClass::ValuePattern() { return QStringLiteral("(-?\\d*[\\.,]?\\d*)"); }
+
+QRegularExpression TZAClass::RowPattern() const
+{
+    QString pattern = QLatin1Char('^') + QRegularExpression::escape(KeyPrefix)
+        + QStringLiteral("(-?\\w*)");
+    for (int col = 0; col < ColCount; ++col)
+        pattern += QLatin1Char(' ') + ValuePattern();
+    return QRegularExpression(pattern);
+}
+
+bool TZAClass::AcceptsRow(const QRegularExpressionMatch& match) const
+{
+    bool whole = false;
+    const int key = match.captured(1).toInt(&whole);
+    return whole && key > 0;
+}
+
+void TZAClass::StoreRow(const QRegularExpressionMatch& match)
+{
+    // SetText refuses a key beyond the table with the message of the program.
+    const int row = match.captured(1).toInt() - 1;
+    for (int col = 0; col < ColCount; ++col)
+        SetText(row, col, match.captured(col + 2));
+}
+
+void TZAClass::FinishReading() {}
+
+int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
+                         TErrorListClass& errors, int blockLimit)
+{
+    // The block name is a pattern of its own; should it ever be no valid
+    // pattern, it is looked for literally.
+    QRegularExpression header(QLatin1Char('^') + Name + QLatin1Char(':'));
+    if (!header.isValid())
+        header.setPattern(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':'));
+    const QRegularExpression rowPattern = RowPattern();
+
+    Clear();
+    int taken = 0;
+    qsizetype index = 0;
+    QString line;
+    try {
+        while (index < lines.size()) {
+            line = lines[index++];
+            if (!header.match(line).hasMatch())
+                continue;
+            int takenInBlock = 0;
+            while (index < lines.size() && !lines[index].isEmpty()
+                   && (blockLimit < 0 || takenInBlock < blockLimit)) {
+                line = lines[index++];
+                const QRegularExpressionMatch match = rowPattern.match(line);
+                if (!match.hasMatch() || !AcceptsRow(match))
+                    continue;
+                // The row counts before it is stored, so a refused key still
+                // shows that the block was there.
+                ++taken;
+                ++takenInBlock;
+                StoreRow(match);
+            }
+        }
+    } catch (const EMerlaError& error) {
+        AddError(errors, QFileInfo(fileName).fileName(),
+                 ReadErrorFormat.arg(Title, line, error.Message()));
+    }
+    FinishReading();
+    return taken;
+}
+
+int TZAClass::ReadFromLines(const QStringList& lines, const QString& fileName,
+                            TErrorListClass& errors)
+{
+    return ReadBlocks(lines, fileName, errors, -1);
+}
+
+int TZAClass::ReadFromFile(const QString& path, TErrorListClass& errors)
+{
+    return ReadFromLines(ReadOemLines(path), path, errors);
+}
+
+std::unique_ptr<TZAClass> CreateZA(int kind, const TOptionsClass& options)
+{
+    switch (kind) {
+    case 0: return std::make_unique<TZAZusatzClass>(options);
+    case 1: return std::make_unique<TZAPSSIClass>(options);
+    case 2: return std::make_unique<TZASTAXIClass>(options);
+    case 3: return std::make_unique<TZAFKKClass>(options);
+    case 4: return std::make_unique<TZAIntelligenzClass>(options);
+    case 5: return std::make_unique<TZALuegenClass>(options);
+    case 6: return std::make_unique<TZAFremdClass>(options);
+    case 7: return std::make_unique<TZAFASTClass>(options);
+    default: return nullptr;
+    }
+}

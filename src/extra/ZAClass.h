@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TOptionsClass;
+class TErrorListClass;
+
+// The cell texts [row][column] as entered or read; they are the authority.
+using tpResults = std::vector<std::vector<QString>>;
+// The numbers parsed from the texts [row][column] (see Validate).
+using tpIResults = std::vector<std::vector<float>>;
+
+// A cell that ComputeDependent changed besides the edited one; Row is the row
+// of the current view, Col the 0-based value column.
+struct tpComputedItem {
+    int Row = 0;
+    int Col = 0;
+    QString Text;
+};
+using tpComputedItems = QList<tpComputedItem>;
+
+// Number of additional-questionnaire kinds (0..7).
+constexpr int ZAKindCount = 8;
+
+// One additional questionnaire of a case: a small table of scale values that
+// keeps every cell as typed text, derives numbers from the texts on demand and
+// travels in the case file as a block of text lines.
+class TZAClass {
+public:
+    explicit TZAClass(const TOptionsClass& options);
+    virtual ~TZAClass() = default;
+
+    int ColCount = 0;
+    int RowCount = 0;
+    float MissingMark = 56789.0f;
+    QString Name;
+    QString KeyPrefix;
+    tpResults Texts;
+    tpIResults Values;
+    QString Title;
+    QString Subtitle;
+    int Kind = -1;
+    QStringList RowNames;
+    QStringList ColumnNames;
+    bool AllValid = false;
+
+    // A cell outside the table reads as the empty text.
+    virtual QString GetText(int row, int col) const;
+    // Raises EMerlaError "Ungültige Zeile (%d) beim Einlesen %s" outside the table.
+    virtual void SetText(int row, int col, const QString& text);
+    // Texts to numbers: a text that is not a plain decimal number (the empty
+    // text included) becomes MissingMark and clears AllValid.
+    virtual void Validate();
+    // Lets a kind recompute cells that depend on (row, col); every changed cell
+    // is appended to items. Returns whether the kind computed something.
+    virtual bool ComputeDependent(int row, int col, tpComputedItems& items, const QString& text);
+    virtual bool IsEditable(int row, int col) const;
+    virtual void ResetView();
+    virtual bool NextView();
+    // The block appended to the case file (lines end in CR LF); the empty
+    // string when no cell holds a text.
+    virtual QString WriteText() const;
+    // Raises EMerlaError "TZAClass.copy : source has different type!" for
+    // another kind.
+    virtual void CopyFrom(const TZAClass& source);
+
+    // Reads every block of this kind from the lines of a case file (already
+    // decoded from the OEM code page); later blocks overwrite earlier rows.
+    // Problems become one entry of errors named after fileName (the path is
+    // dropped). Returns the number of rows taken.
+    int ReadFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors);
+    // ReadFromLines on the lines of the file at path.
+    int ReadFromFile(const QString& path, TErrorListClass& errors);
+
+    void SetColCount(int n);
+    void SetRowCount(int n);
+    // Every stored cell: empty text, value MissingMark.
+    void Clear();
+    // SetText, then ComputeDependent.
+    bool SetValue(int row, int col, tpComputedItems& items, const QString& text);
+    bool IsValid();
+
+protected:
+    // Sets the fixed description of a kind and sizes the tables RowCount x ColCount.
+    void Describe(int kind, const QString& title, const QString& name, const QString& keyPrefix,
+                  const QStringList& rowNames, const QStringList& columnNames);
+    void ResizeTables(int rows, int cols);
+    // Raises "TZAClass.copy : source has different type!" for another kind.
+    void CheckSameKind(const TZAClass& source) const;
+    // The stored row behind a row of the current view.
+    virtual int StoredRow(int row) const;
+
+    // The reading shared by all kinds; a block also ends after blockLimit rows
+    // when blockLimit is not negative.
+    int ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors,
+                   int blockLimit);
+    virtual QRegularExpression RowPattern() const;
+    // Whether a matched row line counts as a row of the table.
+    virtual bool AcceptsRow(const QRegularExpressionMatch& match) const;
+    // Stores the cells of an accepted row line.
+    virtual void StoreRow(const QRegularExpressionMatch& match);
+    // Runs once after a file has been read.
+    virtual void FinishReading();
+    // Format of an error entry from Title, the line read and the message.
+    QString ReadErrorFormat = QStringLiteral("%1 Zeile %2: %3");
+
+    // The pattern of one value in a row line.
+    static QString ValuePattern();
+};
+
+// A decimal number with "." as the decimal point (leading blanks, a sign and an
+// exponent allowed, as everywhere numbers are read); false for anything else.
+bool ParseDecimal(const QString& text, long double& value);
+
+// The table of the given kind (0..7), or nullptr for any other number.
+std::unique_ptr<TZAClass> CreateZA(int kind, const TOptionsClass& options);
