@@ -1,0 +1,161 @@
+// The biographical record: the fixed criterion table, the "$$" criterion
+// lines of case files and legacy personal-data files, and handing criteria on
+// to the other records of a person.
+
+#include "case/DataClass.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+struct TCriterionLabel {
+    const char16_t* Name;
+    const char16_t* ShortName;
+};
+
+// Criterion 15 depends on the setting Criminal and is filled in apart.
+const TCriterionLabel CriterionLabels[MaxCriteria] = {
+    {u"eigener Familienstand", u"FS"},       {u"Familienstand der Eltern", u"FSE"},
+    {u"Stiefeltern", u"Stief"},              {u"Heim / WG", u"Heim"},
+    {u"Familienklima", u"FamK"},             {u"Geschwisterzahl", u"GschZ"},
+    {u"Schulklassen", u"Kl"},                {u"Schulart", u"SCH"},
+    {u"Deutsch", u"Deu"},                    {u"Mathematik", u"Ma"},
+    {u"Konzentration", u"Konz"},             {u"Berufsausbildung", u"Beruf"},
+    {u"Zahl der Hobbys", u"Z_Hobby"},        {u"Intensität der Hobbys", u"I_Hobby"},
+    {nullptr, u"Freu"},                      {u"Dauer der Partnerschaft", u"Part"},
+    {u"Alkoholkonsum", u"Alk"},              {u"Drogenkonsum", u"Drog"},
+    {u"Psychiatrieaufenthalte", u"Psych"},   {u"Deliktschwere", u"D_Schw"},
+    {u"Delikthäufigkeit", u"D_Freq"},        {u"Gewinn durch Delikte", u"D_Gew"},
+    {u"Aufklärungsrate", u"Rate"},           {u"Geldverbrauch (Monat)", u"Geld"},
+    {u"Gerichtserfahrung", u"G_Erf"},        {u"Straferwartung", u"Straf_Er"},
+    {u"Strafhöhe", u"Straf_H"},              {u"Strafempfinden", u"Straf_Em"},
+    {u"Rückfällig", u"Rueckf"},              {u"Rückfällig (n. 5 J.)", u"Rueckf5"},
+    {u"Alter", u"Alter"},                    {u"Meßzeitpunkt", u"T"},
+};
+constexpr int FriendsCriterion = 15;
+constexpr int CategoricalCriterion = 5;  // family climate holds categories, not measures
+constexpr int PersDatHeaderLines = 3;
+
+// The heading of the biographical section. Its umlaut has always been
+// stored as a double quote, so the bytes are plain ASCII: identical in every
+// code page and never converted.
+const QByteArray CriteriaHeading = QByteArrayLiteral("Pers\"nliche Angaben:\r\n");
+
+QString CriterionLine(int number, const QString& value)
+{
+    return QStringLiteral("$$%1 %2").arg(number).arg(value);
+}
+
+}  // namespace
+
+void TDataClass::FillCriterionTables()
+{
+    for (int n = 1; n <= MaxCriteria; ++n) {
+        const TCriterionLabel& label = CriterionLabels[n - 1];
+        CriterionNames[n] = label.Name ? QString::fromUtf16(label.Name) : QString();
+        CriterionShortNames[n] = QString::fromUtf16(label.ShortName);
+        CriterionInUse[n] = n != CategoricalCriterion;
+    }
+    CriterionNames[FriendsCriterion] =
+        Criminal ? QStringLiteral("nichtkriminelle Freunde") : QStringLiteral("Zahl der Freunde");
+}
+
+bool TDataClass::ReadCriteria(const QString& name, TErrorListClass& errors)
+{
+    QStringList lines;
+    try {
+        lines = ReadOemLines(DataDirectory + name);
+    } catch (const EMerlaError& error) {
+        // Nothing was read, so the line read last is empty.
+        AddError(errors, name, error.Message() + QStringLiteral("in Zeile "));
+        return false;
+    }
+    return ReadCriteriaFromLines(lines);
+}
+
+bool TDataClass::ReadCriteriaFromLines(const QStringList& lines)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\$\\$([\\d]{1,2}) ([\\d\\.]+)"));
+    bool found = false;
+    for (qsizetype index = PersDatHeaderLines; index < lines.size(); ++index) {
+        const QRegularExpressionMatch match = pattern.match(lines[index]);
+        if (!match.hasMatch())
+            continue;
+        const int n = match.captured(1).toInt();
+        if (n < 1 || n > MaxCriteria)
+            continue;
+        CriterionTexts[n] = match.captured(2).left(CriterionTextLength);
+        CriterionPresent[n] = true;
+        found = true;
+    }
+    return found;
+}
+
+QByteArray TDataClass::CriteriaSectionBytes() const
+{
+    QStringList lines;
+    for (int n = 1; n <= StoredCriteria; ++n)
+        if (CriterionPresent[n])
+            lines.append(CriterionLine(n, CriterionTexts[n]));
+    return CriteriaHeading + JoinOemLines(lines);
+}
+
+void TDataClass::AppendCriteriaSection() { AppendText(OemToAnsi(CriteriaSectionBytes())); }
+
+void TDataClass::CopyCriteriaFrom(const TDataClass& source)
+{
+    CriterionTexts = source.CriterionTexts;
+    CriterionValues = source.CriterionValues;
+    CriterionPresent = source.CriterionPresent;
+}
+
+QString TDataClass::FindLegacyPersDat(const QString& personKey) const
+{
+    // Data directories come from Windows, where the letter case of a name
+    // does not matter.
+    const QString name = personKey + QStringLiteral("PERS.DAT");
+    if (QFileInfo::exists(DataDirectory + name))
+        return name;
+    if (personKey.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
+        return QString();
+    return ListFiles(DataDirectory, {name}).value(0);
+}
+
+void TDataClass::ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors)
+{
+    HasCriteria = false;
+    CriteriaFromPersDat = false;
+    QString legacy = FindLegacyPersDat(PersonKeyOf(name));
+    if (legacy.isEmpty())
+        legacy = FindLegacyPersDat(CaseNumberOf(name));
+    if (!legacy.isEmpty()) {
+        ReadCriteria(legacy, errors);
+        CriteriaFromPersDat = true;
+        HasCriteria = true;
+    }
+    // The case file's own lines come last and override the legacy file.
+    if (ReadCriteriaFromLines(lines))
+        HasCriteria = true;
+    if (!HasCriteria)
+        AddError(errors, name, QStringLiteral("Es fehlen die biografischen Angaben!"));
+}
+
+QStringList TDataClass::CopyBioDataToCases(const QString& prefix, bool countOnly)
+{
+    QStringList receivers;
+    TDataClass record(Options);
+    record.DataDirectory = DataDirectory;
+    for (const QString& name : ListFiles(DataDirectory, {prefix + QStringLiteral("*.itm")})) {
+        TErrorListClass ignored;
+        record.LoadCase(name, &ignored);
+        if (record.HasCriteria)
+            continue;
+        receivers.append(name);
+        if (countOnly)
+            continue;
+        record.CopyCriteriaFrom(*this);
+        record.SaveCase();
+    }
+    return receivers;
+}

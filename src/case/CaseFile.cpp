@@ -1,0 +1,291 @@
+// Reading and writing the case file: header line, age line, one answer line
+// per situation, then the biographical section and the questionnaire blocks.
+
+#include "case/DataClass.h"
+
+#include "extra/ZAClass.h"
+#include "extra/ZAZusatzClass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+const QChar FieldSeparator(0x00A7);  // "§"
+const QString UnknownText = QStringLiteral("???");
+constexpr int HeaderParts = 7;
+constexpr int LinesBeforeAnswers = 2;  // header and age line
+
+QString ReadFailure(const QString& path, const QFile& file)
+{
+    return QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).").arg(path, file.errorString());
+}
+
+QString ReadFirstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMerlaError(ReadFailure(path, file));
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return OemToAnsi(line);
+}
+
+tpPersData UnusableHeader(const QString& fileName)
+{
+    tpPersData record;
+    record.FileName = fileName;
+    record.Gender = TDataClass::GenderOf(fileName);
+    record.HeaderState = 3;
+    record.SourceFileName = UnknownText;
+    record.LastName = UnknownText;
+    record.FirstName = UnknownText;
+    return record;
+}
+
+double ParseHeaderDate(const QString& text, bool& ok)
+{
+    return DateToDays(ParseDate(text, DaysToDate(0), ok));
+}
+
+// One answer of the file: an integer that fits the signed answer byte with
+// its sign changed; anything else is a read problem of that item.
+bool ParseAnswer(const QString& piece, std::int8_t& answer, QString& failure)
+{
+    bool ok = false;
+    const int value = piece.toInt(&ok);
+    if (!ok) {
+        failure = QStringLiteral("'%1' ist kein gültiger Integerwert").arg(piece);
+        return false;
+    }
+    if (std::abs(value) > std::numeric_limits<std::int8_t>::max()) {
+        failure = QStringLiteral("'%1' ist kein gültiger Antwortwert").arg(piece);
+        return false;
+    }
+    answer = std::int8_t(value);
+    return true;
+}
+
+}  // namespace
+
+// --- header ---------------------------------------------------------------------
+
+tpPersData TDataClass::ParseCaseHeader(const QString& fileName, const QString& headerLine,
+                                       TErrorListClass& errors)
+{
+    QStringList parts;
+    if (SplitText(headerLine, FieldSeparator, parts) != HeaderParts - 1)
+        return UnusableHeader(fileName);
+
+    tpPersData record;
+    record.FileName = fileName;
+    record.Gender = GenderOf(fileName);
+    record.SourceFileName = parts[2];
+    const QStringList names = parts[3].split(QLatin1Char(','));
+    record.LastName = names[0];
+    record.FirstName = names.size() > 1 ? names[1].trimmed() : QString();
+    try {
+        bool birthOk = false;
+        bool interviewOk = false;
+        record.DoB = ParseHeaderDate(parts[4], birthOk);
+        record.DoI = ParseHeaderDate(parts[5], interviewOk);
+        record.HeaderState = (birthOk ? 0 : 2) + (interviewOk ? 0 : 1);
+    } catch (const EMerlaError& error) {
+        AddError(errors, fileName, QStringLiteral("Dateikopf lesen: ") + error.Message());
+    }
+    return record;
+}
+
+tpPersData TDataClass::ReadCaseHeader(const QString& path, TErrorListClass& errors) const
+{
+    const QString fileName = QFileInfo(path).fileName();
+    try {
+        return ParseCaseHeader(fileName, ReadFirstLine(path), errors);
+    } catch (const EMerlaError& error) {
+        AddError(errors, fileName, QStringLiteral("Dateikopf lesen: ") + error.Message());
+        return UnusableHeader(fileName);
+    }
+}
+
+QString TDataClass::BuildHeaderText() const
+{
+    const tpPersData& p = PersData;
+    QString name = p.LastName;
+    if (!p.FirstName.isEmpty())
+        name += QStringLiteral(", ") + p.FirstName;
+    const QString separator(FieldSeparator);
+    const QString header = separator + QStringLiteral("1") + separator + p.SourceFileName + separator + name
+                           + separator + FormatDate(DaysToDate(p.DoB)) + separator
+                           + FormatDate(DaysToDate(p.DoI)) + separator;
+
+    const long long days = RoundHalfEven((long double)p.DoI - p.DoB);
+    const QString age = QStringLiteral("Alter:  %1; %2").arg(days / 365).arg(days % 365 / 30);
+    return header + QStringLiteral("\r\n") + age + QStringLiteral("\r\n");
+}
+
+// --- answers ----------------------------------------------------------------------
+
+QStringList TDataClass::AnswerLines() const
+{
+    QStringList lines;
+    for (int s = 1; s <= SituationCount; ++s) {
+        QString line = QStringLiteral("$%1 ").arg(s);
+        for (int d = 1; d <= CurrentDimensionCount; ++d) {
+            QStringList answers;
+            for (int i = 1; i <= CurrentItemCount; ++i)
+                answers.append(QString::number(std::abs(int(Answers[s][d][i]))));
+            line += FieldSeparator + answers.join(QLatin1Char(' '));
+        }
+        lines.append(line + FieldSeparator);
+    }
+    return lines;
+}
+
+QStringList TDataClass::LoadFile(const QString& name, TErrorListClass& errors)
+{
+    const QString path = DataDirectory + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Both the header and the answers are missing, as two separate reads
+        // of the file would report.
+        const QString failure = ReadFailure(path, file);
+        PersData = UnusableHeader(name);
+        AddError(errors, name, QStringLiteral("Dateikopf lesen: ") + failure);
+        AddError(errors, name, QStringLiteral("Funktion LoadFile: ") + failure);
+        return QStringList();
+    }
+    const QStringList lines = SplitLines(file.readAll());
+    ReadAnswerFile(name, lines, errors);
+    return lines;
+}
+
+void TDataClass::ReadAnswerFile(const QString& name, const QStringList& lines, TErrorListClass& errors)
+{
+    PersData = ParseCaseHeader(name, lines.value(0), errors);
+    for (int s = 1; s <= SituationCount; ++s) {
+        const int lineIndex = LinesBeforeAnswers + s - 1;
+        if (lineIndex >= lines.size()) {
+            AddError(errors, name,
+                     QStringLiteral("Funktion LoadFile: Die Antwortzeile der Situation %1 fehlt.").arg(s));
+            return;
+        }
+        if (!ReadSituationLine(name, s, lines[lineIndex], errors))
+            return;
+    }
+    ApplySignConvention();
+}
+
+bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& line, TErrorListClass& errors)
+{
+    QStringList parts;
+    SplitText(line, FieldSeparator, parts);
+    // The older layout has no separator after the situation marker; its
+    // first dimension is the tail of part 0.
+    if (parts[0].size() > 5)
+        parts.insert(1, parts[0].right(2 * CurrentItemCount - 1));
+
+    for (int d = 1; d <= CurrentDimensionCount; ++d) {
+        if (d >= parts.size()) {
+            AddError(errors, name,
+                     QStringLiteral("Funktion LoadFile: In der Antwortzeile der Situation %1 fehlt die Dimension %2.")
+                         .arg(s)
+                         .arg(d));
+            return false;
+        }
+        QStringList pieces;
+        SplitText(parts[d], QLatin1Char(' '), pieces);
+        for (int i = 1; i <= CurrentItemCount; ++i) {
+            QString failure = QStringLiteral("kein Wert vorhanden");
+            if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
+                continue;
+            AddError(errors, name,
+                     QString::asprintf("Item in Sit %d, Dim %d, Item %d : ", s, d, i) + failure);
+        }
+    }
+    return true;
+}
+
+// --- loading a case -------------------------------------------------------------
+
+void TDataClass::LoadCase(const QString& name, TErrorListClass* errors)
+{
+    TErrorListClass ownErrors;
+    TErrorListClass& list = errors ? *errors : ownErrors;
+    RunCaseLoad(name, list, [&] { return LoadFile(name, list); });
+    if (!errors)
+        ReportErrors(ownErrors);
+}
+
+void TDataClass::LoadCaseFromLines(const QString& name, const QStringList& lines, TErrorListClass& errors)
+{
+    RunCaseLoad(name, errors, [&] {
+        ReadAnswerFile(name, lines, errors);
+        return lines;
+    });
+}
+
+void TDataClass::LoadCaseFromBytes(const QString& name, const QByteArray& bytes, TErrorListClass& errors)
+{
+    LoadCaseFromLines(name, SplitLines(bytes), errors);
+}
+
+void TDataClass::RunCaseLoad(const QString& name, TErrorListClass& errors,
+                             const std::function<QStringList()>& readAnswerFile)
+{
+    try {
+        ClearCase();
+        const QStringList lines = readAnswerFile();
+        ReadBiographicalData(name, lines, errors);
+        ReadQuestionnaires(name, lines, errors);
+    } catch (const EMerlaError& error) {
+        AddError(errors, name, QStringLiteral("Fehler beim Laden des Falles: ") + error.Message());
+    }
+}
+
+void TDataClass::ReadQuestionnaires(const QString& name, const QStringList& lines, TErrorListClass& errors)
+{
+    // Blocks of the mode not in force are read as well, so that the next
+    // SaveCase writes them back instead of dropping them; their problems are
+    // not reported, as the mode in force does not use them.
+    TErrorListClass unused;
+    const bool freeSlots = Options.FreeSlotsEnabled;
+    const int taken = FreeCriteria().ReadCriteriaFromLines(lines, name, freeSlots ? errors : unused);
+    if (freeSlots && taken == 0)
+        AddError(errors, name, QStringLiteral("Zusatzkriterien für diesen Fall noch nicht angegeben."));
+    for (int kind = 1; kind < QuestionnaireKinds; ++kind)
+        Questionnaires[kind]->ReadFromLines(lines, name, freeSlots ? unused : errors);
+}
+
+// --- writing --------------------------------------------------------------------
+
+QByteArray TDataClass::CaseFileBytes() const
+{
+    QByteArray bytes = AnsiToOem(BuildHeaderText()) + JoinOemLines(AnswerLines()) + CriteriaSectionBytes();
+    for (const auto& table : Questionnaires)
+        bytes += AnsiToOem(table->WriteText());
+    return bytes;
+}
+
+void TDataClass::SaveCase() { SaveFileAtomically(CaseFilePath(), CaseFileBytes()); }
+
+void TDataClass::WriteAnswerFile()
+{
+    SaveFileAtomically(CaseFilePath(), AnsiToOem(BuildHeaderText()) + JoinOemLines(AnswerLines()));
+}
+
+void TDataClass::AppendText(const QString& text)
+{
+    const QString path = CaseFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht ergänzt werden (%2).")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray content = file.readAll();
+    file.close();
+    SaveFileAtomically(path, content + AnsiToOem(text));
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "evaluation/ResultMatrix.h"
+#include "evaluation/Toolkit.h"
+#include "settings/OptionsClass.h"
+#include "settings/defs.h"
+#include "settings/tools.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TZAClass;
+class TZAZusatzClass;
+
+// Biographical criteria 1..32; 1..30 are entered, 31 (age) and 32 (time of
+// measurement) are derived from the case's dates and never stored.
+constexpr int MaxCriteria = 32;
+constexpr int StoredCriteria = 30;
+constexpr int CriterionTextLength = 12;
+// Additional questionnaire kinds 0..7 (0 = free criteria).
+constexpr int QuestionnaireKinds = 8;
+
+// Header record of a case: the first line of its file.
+struct tpPersData {
+    // Bit 1: date of birth unreadable, bit 0: interview date unreadable;
+    // 3 also stands for a header line that could not be used at all.
+    std::int32_t HeaderState = 0;
+    QString FileName;        // without directory
+    QString SourceFileName;  // the name under which the case was first created
+    QString LastName;
+    QString FirstName;
+    std::uint8_t Gender = 0;  // 0 unknown, 1 male, 2 female
+    double DoB = 0;           // date of birth, days since 30.12.1899
+    double DoI = 0;           // date of the interview
+};
+
+template <typename T>
+using tpCriterionArray = std::array<T, MaxCriteria + 1>;  // [1..32], index 0 unused
+
+// The open case: header, answers, biographical criteria, the eight
+// additional questionnaires and everything evaluated from them. The global
+// instance lives for the whole run; short-lived private instances look into
+// other case files.
+class TDataClass : public TEvaluationToolkit {
+public:
+    explicit TDataClass(TOptionsClass& options);
+    ~TDataClass() override;
+    TDataClass(const TDataClass&) = delete;
+    TDataClass& operator=(const TDataClass&) = delete;
+
+    // --- case fields ----------------------------------------------------------
+    // SituationCount, MissingMark, LastResultRow, LastResultColumn and
+    // ItemIsResource are the toolkit's; the dimension and item counts are the
+    // process-wide CurrentDimensionCount and CurrentItemCount.
+    int CriteriaCount = MaxCriteria;
+    float StrengthWeaknessFactor = 1.0f;
+    QString DataDirectory;  // ends with a separator
+    tpPersData PersData;
+    bool HasCriteria = false;
+    bool CriteriaFromPersDat = false;
+    bool Bipolar = false;
+    bool Criminal = false;
+    tpAnswers Answers{};
+
+    std::array<QString, MaxDimensions + 1> DimensionShorts;   // [1..17]
+    std::array<QString, MaxSituations + 1> SituationTexts;    // [1..6]
+    std::array<QString, MaxSituations + 1> SituationLetters;  // [1..6] "A".."F"
+    std::array<QString, MaxSituations + 1> SituationShorts;   // [1..6]
+    // [d][0] is the label of dimension d, [d][1..20] its item texts.
+    std::array<std::array<QString, MaxItems + 1>, MaxDimensions + 1> ItemTexts;
+    const QString& DimensionText(int dimension) const { return ItemTexts[dimension][0]; }
+
+    // Takes over the settings again; answers and criteria stay.
+    void ApplyOptions();
+    // All answers unanswered, criteria and questionnaires emptied; the
+    // header stays.
+    void ClearCase();
+    bool AnswersComplete() const;
+    // Deficit answers negative with Bipolar, everything else absolute.
+    void ApplySignConvention();
+    QString CaseSummary() const;
+    int GetSituationCount() const { return SituationCount; }
+    int GetDimensionCount() const { return CurrentDimensionCount; }
+    int GetItemCount() const { return CurrentItemCount; }
+    QString GetCaseDirectory() const { return DataDirectory; }
+    // First three (case number) or four (person key) characters of the name,
+    // or of the open case's file name when the name is empty.
+    QString CaseNumberOf(const QString& fileName = QString()) const;
+    QString PersonKeyOf(const QString& fileName = QString()) const;
+    // 0 unknown, 1 male, 2 female, from the fourth character of the name.
+    static std::uint8_t GenderOf(const QString& fileName);
+    // Splits at every separator; returns the number of separators.
+    static int SplitText(const QString& text, QChar separator, QStringList& parts);
+
+    // --- case file ------------------------------------------------------------
+    // Reads DataDirectory + name; without an error list the problems are
+    // reported at the end.
+    void LoadCase(const QString& name, TErrorListClass* errors = nullptr);
+    // The same reading on the decoded lines or the raw bytes of a case file
+    // (no disk access except for the person's legacy personal-data file).
+    void LoadCaseFromLines(const QString& name, const QStringList& lines, TErrorListClass& errors);
+    void LoadCaseFromBytes(const QString& name, const QByteArray& bytes, TErrorListClass& errors);
+    // Header and answers only; hands back the decoded lines (empty when the
+    // file could not be read) so the rest of a load reads the same text.
+    QStringList LoadFile(const QString& name, TErrorListClass& errors);
+    void ReadAnswerFile(const QString& name, const QStringList& lines, TErrorListClass& errors);
+    tpPersData ReadCaseHeader(const QString& path, TErrorListClass& errors) const;
+    // The header record from a decoded first line; a line of other than
+    // seven "§" parts gives HeaderState 3 and "???" names.
+    static tpPersData ParseCaseHeader(const QString& fileName, const QString& headerLine,
+                                      TErrorListClass& errors);
+
+    // Writes the whole case file in one atomic replacement; EMerlaError when
+    // it cannot be written (the old file then stays as it was).
+    void SaveCase();
+    // Header and answers only, replacing the file.
+    void WriteAnswerFile();
+    // Appends a text block (with its own line ends) to the case file by
+    // rewriting the old content plus the block atomically.
+    void AppendText(const QString& text);
+    void AddQuestionnaire(TZAClass& table);
+    void getZaData(TZAClass& table) const;
+    void setZaData(const TZAClass& table);
+    // The first two lines of the case file (header and age line), CR LF each.
+    QString BuildHeaderText() const;
+    QStringList AnswerLines() const;
+    // The complete file content as SaveCase writes it (CP850, CR LF).
+    QByteArray CaseFileBytes() const;
+    QString CaseFilePath() const { return DataDirectory + PersData.FileName; }
+
+    // --- biographical record ------------------------------------------------
+    tpCriterionArray<QString> CriterionTexts;
+    tpCriterionArray<float> CriterionValues{};
+    tpCriterionArray<bool> CriterionPresent{};
+    tpCriterionArray<bool> CriterionInUse{};
+    tpCriterionArray<QString> CriterionNames;
+    tpCriterionArray<QString> CriterionShortNames;
+
+    // Criteria of a personal-data file or case file in the data directory.
+    bool ReadCriteria(const QString& name, TErrorListClass& errors);
+    bool ReadCriteriaFromLines(const QStringList& lines);
+    void AppendCriteriaSection();
+    QByteArray CriteriaSectionBytes() const;
+    // The whole criteria block (texts, values, present flags).
+    void CopyCriteriaFrom(const TDataClass& source);
+    // Hands the open case's criteria to the records prefix*.itm that have
+    // none; returns their names. With countOnly nothing is written.
+    QStringList CopyBioDataToCases(const QString& prefix, bool countOnly);
+
+    // --- additional questionnaires ------------------------------------------
+    TZAClass& Questionnaire(int kind) const;
+    TZAZusatzClass& FreeCriteria() const;
+
+    // --- scoring and result matrices -------------------------------------------
+    // Scores the open case into RawScores (situation sums, RDQ, answer level,
+    // differentiation, criteria and questionnaire rows).
+    void ScoreCase();
+    const tpResultMatrix& RawScores() const { return RawScoreMatrix; }
+    void ParseCriteria();
+    bool HasAdditionalData() const { return AdditionalDataFound; }
+
+protected:
+    TOptionsClass& Options;
+
+private:
+    std::array<std::unique_ptr<TZAClass>, QuestionnaireKinds> Questionnaires;
+    tpResultMatrix RawScoreMatrix{};
+    bool AdditionalDataFound = false;
+
+    void FillCriterionTables();
+    void RunCaseLoad(const QString& name, TErrorListClass& errors,
+                     const std::function<QStringList()>& readAnswerFile);
+    bool ReadSituationLine(const QString& name, int situation, const QString& line, TErrorListClass& errors);
+    void ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors);
+    void ReadQuestionnaires(const QString& name, const QStringList& lines, TErrorListClass& errors);
+    QString FindLegacyPersDat(const QString& personKey) const;
+    void CheckKind(int kind, const char* operation) const;
+
+    void SumAnswers(tpResultMatrix& scores) const;
+    void ComputeAnswerLevel(tpResultMatrix& scores) const;
+    void FillCriteriaRows(tpResultMatrix& scores);
+    void FillQuestionnaireRows(tpResultMatrix& scores);
+    void FillFreeCriteriaRows(tpResultMatrix& scores);
+    bool AnyAdditionalCell(const tpResultMatrix& scores) const;
+};
