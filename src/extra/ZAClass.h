@@ -22,6 +22,8 @@ struct tpComputedItem {
     int Row = 0;
     int Col = 0;
     QString Text;
+
+    bool operator==(const tpComputedItem&) const = default;
 };
 using tpComputedItems = QList<tpComputedItem>;
 
