@@ -1,7 +1,10 @@
 #pragma once
 
+#include "case/FilterClass.h"
+#include "evaluation/ComparisonFiles.h"
 #include "evaluation/ResultMatrix.h"
 #include "evaluation/Toolkit.h"
+#include "extra/ZAClass.h"
 #include "settings/OptionsClass.h"
 #include "settings/defs.h"
 #include "settings/tools.h"
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-class TZAClass;
 class TZAZusatzClass;
 
 // Biographical criteria 1..32; 1..30 are entered, 31 (age) and 32 (time of
@@ -157,6 +159,43 @@ public:
     TZAClass& Questionnaire(int kind) const;
     TZAZusatzClass& FreeCriteria() const;
 
+    // --- catalogue ---------------------------------------------------------------
+    // The filter of the case catalogue; follows the settings on every ApplyOptions.
+    std::unique_ptr<TFilterClass> Filter;
+
+    // The case files of the data directory that pass the filter, with their
+    // header data; read problems of the filter are reported at the end.
+    void ListCases(TCaseListItems& items);
+    // The largest three-digit case number of the data directory, 0 for none.
+    int HighestCaseNumber() const;
+    // 0/1: no gender letter, without/with the case number's personal-data
+    // file; 2/3: gender letter, without/with only that file; 4: gender letter
+    // and the personal-data file of the person key.
+    int GetFileState(const QString& fileName, tpPersData& header, QString& directory) const;
+    // Gives a case of state 0..3 its new name and a personal-data file of the
+    // case number the name of the person key; a refused rename raises.
+    void genderFileRename(const QString& oldName, const QString& newName, int state);
+    // Moves the case file to the recycle bin; false when it is not there.
+    bool DeleteCaseFile(const QString& fileName) const;
+    // Writes the case (the open one when no name is given) and its personal-data
+    // files with an anonymised header into AnonymDir; without an error list
+    // the problems are reported at the end.
+    void AnonymiseCase(TErrorListClass* errors = nullptr, const QString& fileName = QString());
+    // Copies optio.dll to AnonymDir (mode 1) or RewriteDir (mode 2).
+    void CopyOptionsFile(int mode) const;
+    void SaveCaseToRewriteDir();
+    // The description of a comparison or case file; "???" for a header that
+    // has too few fields. A file that cannot be opened raises.
+    QString ReadFileCaption(const QString& path, TErrorListClass& errors) const;
+    // Lists the files matching pattern in the directory (the data directory
+    // when empty) and below it, one item (caption, full path) per caption.
+    int ListComparisonFiles(TCaseListItems& items, const QString& pattern, TSeenCaptions* seen = nullptr,
+                            const QString& directory = QString(), bool clear = true,
+                            const QString& excluded = QString(), TErrorListClass* errors = nullptr);
+    // Indent 0 for the items of the case number, 1 for the others; returns
+    // how many belong to the case number.
+    static int MarkCaseItems(TCaseListItems& items, const QString& caseNumber);
+
     // --- scoring and result matrices -------------------------------------------
     // Scores the open case into RawScores (situation sums, RDQ, answer level,
     // differentiation, criteria and questionnaire rows).
@@ -164,6 +203,41 @@ public:
     const tpResultMatrix& RawScores() const { return RawScoreMatrix; }
     void ParseCriteria();
     bool HasAdditionalData() const { return AdditionalDataFound; }
+
+    // --- comparison files -------------------------------------------------------
+    // A result file into m (MissingMark where it has no value). A file that
+    // cannot be opened raises EMerlaError; a fault in its content is shown
+    // through ShowMessage and ends the reading, keeping the cells read so far.
+    void ReadResultFile(const QString& path, tpResultMatrix& m) const;
+    void ReadResultFileFromLines(const QString& path, const QStringList& lines, tpResultMatrix& m) const;
+    void ReadResultFileFromBytes(const QString& path, const QByteArray& bytes, tpResultMatrix& m) const;
+    // A KLA difficulty file into k; every fault raises EMerlaError.
+    void ReadKlaFile(const QString& path, tpKlaDifficulties& k) const;
+    void ReadKlaFileFromLines(const QString& path, const QStringList& lines, tpKlaDifficulties& k) const;
+    void ReadKlaFileFromBytes(const QString& path, const QByteArray& bytes, tpKlaDifficulties& k) const;
+
+    // --- T-values and profiles ------------------------------------------------
+    // T-values of source (RawScores when not given) against the norms path
+    // with ".mea" (means) and ".dev" (standard deviations).
+    void ComputeTValues(tpResultMatrix& out, const QString& path) const;
+    void ComputeTValues(tpResultMatrix& out, const QString& path, const tpResultMatrix& source) const;
+    // Correlates RawScores with the profile of a result file or of a case
+    // file (".itm", loaded and scored in a private case object).
+    void ComputeProfileComparison(tpResultMatrix& out, const QString& path) const;
+    void ProfileCorrelation(tpResultMatrix& out, const tpResultMatrix& a, const tpResultMatrix& b) const;
+
+    // --- strengths and weaknesses ---------------------------------------------
+    void ComputeStrengthsWeaknesses(tpResultMatrix& out) const;
+    void ComputeStrengthWeaknessDistribution(tpResultMatrix& out) const;
+    void ComputeOnesMatrixDifferences(tpResultMatrix& out) const;
+    void ComputeFloorCeilingEffects(tpResultMatrix& out) const;
+    // The RDQ cell and the criteria rows 7..LastResultRow of source, which
+    // these methods hand through unchanged.
+    void CopyRdqAndCriteriaRows(const tpResultMatrix& source, tpResultMatrix& out) const;
+
+    // --- KLA person parameters and person discrimination ----------------------
+    void ComputePersonParameters(tpResultMatrix& out) const;
+    void ComputePersonDiscrimination(tpResultMatrix& out, const QString& path) const;
 
 protected:
     TOptionsClass& Options;
