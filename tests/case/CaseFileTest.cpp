@@ -326,3 +326,20 @@ TEST_F(CaseTest, ArbitraryBytesNeverBreakTheReader)
         EXPECT_FALSE(errors.isEmpty());
     }
 }
+
+TEST_F(CaseTest, BlocksOfTheModeNotInForceSurviveLoadAndSave)
+{
+    TDataClass data(Options);
+    FillGoldenCase(data);
+    data.Questionnaire(0).Clear();
+    data.SaveCase();
+    const QByteArray saved = Dir.Read(QStringLiteral("007mpre.itm"));
+
+    Options.FreeSlotsEnabled = true;
+    TDataClass freeSlots(Options);
+    TErrorListClass errors;
+    freeSlots.LoadCase(QStringLiteral("007mpre.itm"), &errors);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("007mpre.itm -> Zusatzkriterien für diesen Fall noch nicht angegeben.")});
+    freeSlots.SaveCase();
+    EXPECT_EQ(Dir.Read(QStringLiteral("007mpre.itm")), saved);
+}
