@@ -2,6 +2,8 @@
 
 #include "settings/defs.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +60,9 @@ public:
     // Keeps one backup "optio.old" and replaces "optio.dll" atomically;
     // a failure raises EMerlaError.
     void WriteOptions();
-    // The lines of the options file as written today.
+    // The lines of the options file as written today (or on the given date).
     QStringList OptionsText() const;
+    QStringList OptionsText(const QDate& date) const;
     void Assign(const TOptionsClass& source);
     void ComputeDimensionCharacters();
     QString CharacterText(int dimension, int item) const;

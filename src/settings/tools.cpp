@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -67,6 +68,19 @@ bool IsNumber(const QString& text, int& value)
     bool ok = false;
     value = text.trimmed().toInt(&ok);
     return ok;
+}
+
+// A date part: digits only, blanks around them allowed.
+bool IsDatePart(const QString& text, int& value)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 9)
+        return false;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    value = digits.toInt();
+    return true;
 }
 
 }  // namespace
@@ -138,17 +152,20 @@ void ReadRecentFiles(QStringList& list)
 
 void AddRecentFile(const QString& path)
 {
+    const QString entry = path.left(255);
     QStringList list;
     ReadRecentFiles(list);
     qsizetype found = -1;
     for (qsizetype i = 0; i < list.size() && found < 0; ++i)
-        if (list.at(i).compare(path, Qt::CaseInsensitive) == 0)
+        if (list.at(i).compare(entry, Qt::CaseInsensitive) == 0)
             found = i;
     if (found == 0)
         return;
+    // A path already in the list moves up as it stands there.
     if (found > 0)
-        list.removeAt(found);
-    list.prepend(path.left(255));
+        list.move(found, 0);
+    else
+        list.prepend(entry);
     QSettings store = UserStore();
     for (int n = 1; n <= std::min<int>(list.size(), RecentFileCount); ++n)
         store.setValue(RecentKey(n), list.at(n - 1));
@@ -165,8 +182,13 @@ int AddError(TErrorListClass& list, const QString& fileName, const QString& mess
 
 QString ErrorFileName()
 {
+    // Without a registered directory the file goes to the default one, never
+    // to the file-system root.
+    QString directory = GetDataDirectory();
+    if (directory.isEmpty())
+        directory = DefaultDataDirectory();
     return QDir::toNativeSeparators(
-        QStringLiteral("%1/fehler-%2.txt").arg(GetDataDirectory(), GetWindowsUserName()));
+        QStringLiteral("%1/fehler-%2.txt").arg(directory, GetWindowsUserName()));
 }
 
 int ReportErrors(const TErrorListClass& list)
@@ -219,7 +241,7 @@ QDate StrictDate(const QString& text)
     if (parts.size() != 3)
         return QDate();
     int day = 0, month = 0, year = 0;
-    if (!IsNumber(parts[0], day) || !IsNumber(parts[1], month) || !IsNumber(parts[2], year))
+    if (!IsDatePart(parts[0], day) || !IsDatePart(parts[1], month) || !IsDatePart(parts[2], year))
         return QDate();
     if (parts[2].trimmed().size() <= 2) {
         // Two-digit years fall into the window of fifty years around today.
@@ -228,6 +250,9 @@ QDate StrictDate(const QString& text)
         if (year > thisYear + 50)
             year -= 100;
     }
+    // The calendar of the stored files knows the years 1 to 9999 only.
+    if (year < 1 || year > 9999)
+        return QDate();
     return QDate(year, month, day);
 }
 
@@ -239,8 +264,10 @@ QDate ParseDate(const QString& text, const QDate& fallback, bool& ok)
     if (repaired.mid(3, 3) == QLatin1String("00."))
         repaired.replace(3, 2, QStringLiteral("01"));
 
+    // Case dates start with the day count in 1900; anything earlier is as
+    // useless as garbage and falls back like it.
     QDate date = StrictDate(repaired);
-    if (date.isValid()) {
+    if (date.isValid() && date.year() >= 1900) {
         ok = true;
         return date;
     }
@@ -269,8 +296,14 @@ float DateToDecimalYear(const QDate& date)
 
 void ApplyProcessConventions()
 {
-    QLocale german(QLocale::German, QLocale::Germany);
-    QLocale::setDefault(german);
+    // German for the language of the process. Dates are always dd.mm.yyyy
+    // through FormatDate/StrictDate, and numbers always use the point: the
+    // program formats them with QString::number, FormatNumber and
+    // FloatToStrGeneral, never through QLocale, and the C library's number
+    // conversions are pinned to the point here (QCoreApplication took the
+    // user's locale for them).
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 // --- files and texts -------------------------------------------------------------
@@ -409,7 +442,8 @@ QString FloatToStrGeneral(long double value, int precision)
     const int exponent = scientific.mid(ePos + 1).toInt();
     QString digits = scientific.left(ePos);
     const bool negative = digits.startsWith(QLatin1Char('-'));
-    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    // Keep the digits only, whatever decimal point the C library used.
+    digits.removeIf([](QChar c) { return !c.isDigit(); });
     while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
         digits.chop(1);
 
