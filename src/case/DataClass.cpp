@@ -16,6 +16,7 @@ TDataClass::TDataClass(TOptionsClass& options) : Options(options)
     FillCriterionTables();
     for (int kind = 0; kind < QuestionnaireKinds; ++kind)
         Questionnaires[kind] = CreateZA(kind, options);
+    Filter = std::make_unique<TFilterClass>(options);
     ApplyOptions();
 }
 
@@ -41,6 +42,7 @@ void TDataClass::ApplyOptions()
     MissingMark = Options.MissingMark;
     Bipolar = Options.Bipolar;
     Criminal = Options.Criminal;
+    Filter->AdjustToOptions();
     FreeCriteria().LoadCriteria(Options);
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+// The case catalogue's filter and the items the catalogue lists are built of.
+
+#include "settings/OptionsClass.h"
+#include "settings/tools.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// One row of a catalogue or comparison-file listing, independent of any
+// widget so that list views and the command-line tool show the same rows.
+struct TCaseListItem {
+    QString Caption;
+    // Case listings: LastName, FirstName, DoB, DoI (dates dd.mm.yyyy);
+    // comparison-file listings: the full path.
+    QStringList SubItems;
+    int Indent = 0;
+};
+using TCaseListItems = QList<TCaseListItem>;
+// Captions a comparison-file listing has already shown, letter case folded.
+using TSeenCaptions = QSet<QString>;
+
+// Selects the cases of the catalogue that lack something: unanswered items,
+// chosen biographical criteria, chosen additional questionnaires or free
+// slots. Without a content check only the file-name pattern applies.
+class TFilterClass {
+public:
+    // Entries 1..30 of CriteriaSelection are the entered biographical criteria.
+    static constexpr int SelectableCriteria = 30;
+
+    explicit TFilterClass(TOptionsClass& options);
+    virtual ~TFilterClass() = default;
+    TFilterClass(const TFilterClass&) = delete;
+    TFilterClass& operator=(const TFilterClass&) = delete;
+
+    bool Active = false;
+    // Name pattern without extension: three characters for the case number,
+    // then the pattern of the rest of the name.
+    QString Pattern;
+    bool CheckAnswers = false;
+    bool CheckCriteria = false;
+    bool CheckQuestionnaires = false;
+    bool FreeSlotMode = false;
+    // Entry 0 stands for "Alle" in the filter dialog.
+    std::array<bool, SelectableCriteria + 1> CriteriaSelection{};
+    // Entry 0 "Alle"; then the free slots 1..FreeSlotCount in free-slot mode,
+    // otherwise the questionnaire kinds 1..7.
+    std::vector<bool> QuestionnaireSelection;
+
+    // Resizes the questionnaire selection to the settings and clears it.
+    void AdjustToOptions();
+    void Assign(const TFilterClass& source);
+    // Whether the case file at path is listed. A content check loads the case
+    // once; its read problems go to errors.
+    bool Matches(const QString& path, TErrorListClass& errors) const;
+
+private:
+    TOptionsClass& Options;
+};
