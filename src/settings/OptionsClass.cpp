@@ -20,20 +20,20 @@ const QString FileHeader = QStringLiteral("MERLA Optionen");
 
 // The twelve colour keys, in the order of the file.
 const char16_t* const ColourKeys[12] = {
-    u"Textfarbe",      u"Texthintergrund",        u"Kopfzeilenfarbe", u"Kopfzeilenhintergrund",
-    u"Meldungsfarbe",  u"Meldungshintergrund",    u"Verzeichnishintergrund",
-    u"Hinweisfarbe",   u"Warnfarbe",              u"Balkenfarbe",     u"Menue_inaktiv_farbe",
-    u"Menue_aktiv_farbe",
+    u"Textfarbe",     u"Texthintergrund",     u"Kopfzeilenfarbe",        u"Kopfzeilenhintergrund",
+    u"Meldungsfarbe", u"Meldungshintergrund", u"Verzeichnishintergrund", u"Hinweisfarbe",
+    u"Warnfarbe",     u"Balkenfarbe",         u"Menue_inaktiv_farbe",    u"Menue_aktiv_farbe",
 };
 constexpr std::int16_t DefaultColours[12] = {15, 1, 1, 7, 14, 2, 4, 7, 12, 6, 8, 4};
 
 const QString DefaultGraphicsDriverPath = QStringLiteral("c:\\merla\\graph");
 
-QString Cut(const QString& text, int capacity) { return text.left(capacity); }
+QString Cut(const QString& text, int capacity) {
+    return text.left(capacity);
+}
 
 // A value must stay on its line, whatever a window let the user type.
-QString OneLine(const QString& text, int capacity)
-{
+QString OneLine(const QString& text, int capacity) {
     QString result = Cut(text, capacity);
     for (QChar& c : result)
         if (c == u'\r' || c == u'\n')
@@ -41,14 +41,16 @@ QString OneLine(const QString& text, int capacity)
     return result;
 }
 
-QString YesNo(bool value) { return value ? QStringLiteral("j") : QStringLiteral("n"); }
+QString YesNo(bool value) {
+    return value ? QStringLiteral("j") : QStringLiteral("n");
+}
 
-QString Number(int value) { return TOptionsClass::FormatNumber(float(value), 0); }
+QString Number(int value) {
+    return TOptionsClass::FormatNumber(float(value), 0);
+}
 
-QString ItemKey(const char* prefix, int dimension, int item)
-{
-    return QStringLiteral("%1[%2,%3]")
-        .arg(QLatin1String(prefix), Number(dimension), Number(item));
+QString ItemKey(const char* prefix, int dimension, int item) {
+    return QStringLiteral("%1[%2,%3]").arg(QLatin1String(prefix), Number(dimension), Number(item));
 }
 
 // The key lookup of the options file. Each lookup continues after the line
@@ -58,8 +60,7 @@ QString ItemKey(const char* prefix, int dimension, int item)
 class TOptionsReader {
 public:
     TOptionsReader(const QStringList& lines, const QString& dataDir)
-        : Lines(lines), DataDir(dataDir)
-    {
+        : Lines(lines), DataDir(dataDir) {
         ValueStart.reserve(size_t(Lines.size()));
         for (qsizetype i = 0; i < Lines.size(); ++i) {
             const QString& line = Lines.at(i);
@@ -76,8 +77,7 @@ public:
     // The header line has been read; lookups start behind it.
     void SkipHeader() { Position = std::min<qsizetype>(1, Lines.size()); }
 
-    bool Find(const QString& key, QString& value)
-    {
+    bool Find(const QString& key, QString& value) {
         // The first line with the key at or after the position, else the
         // first one in the whole file; the line numbers per key give the
         // answer of the two passes without reading the lines again.
@@ -94,20 +94,18 @@ public:
         return true;
     }
 
-    QString Text(const QString& key, int capacity)
-    {
+    QString Text(const QString& key, int capacity) {
         QString value;
         if (!Find(key, value))
-            throw EMerlaError(
-                QStringLiteral("MERLA Fehlermeldung: %1 fehlt in %2optio.dll; Bitte korrigieren Sie die Datei!")
-                    .arg(key, DataDir));
+            throw EMerlaError(QStringLiteral("MERLA Fehlermeldung: %1 fehlt in %2optio.dll; Bitte "
+                                             "korrigieren Sie die Datei!")
+                                  .arg(key, DataDir));
         return Cut(value, capacity);
     }
 
     bool Flag(const QString& key) { return Text(key, PathLength) == QLatin1String("j"); }
 
-    int Integer(const QString& key, int minimum, int maximum)
-    {
+    int Integer(const QString& key, int minimum, int maximum) {
         bool ok = false;
         const int value = Text(key, std::numeric_limits<int>::max()).trimmed().toInt(&ok, 10);
         if (!ok || value < minimum || value > maximum)
@@ -115,8 +113,7 @@ public:
         return value;
     }
 
-    float Decimal(const QString& key)
-    {
+    float Decimal(const QString& key) {
         bool ok = false;
         const double value = Text(key, std::numeric_limits<int>::max()).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
@@ -125,30 +122,27 @@ public:
     }
 
 private:
-    EMerlaError Invalid(const QString& key) const
-    {
-        return EMerlaError(
-            QStringLiteral("MERLA Fehlermeldung: Ungültiger Wert für %1 in %2optio.dll; Bitte korrigieren Sie die Datei!")
-                .arg(key, DataDir));
+    EMerlaError Invalid(const QString& key) const {
+        return EMerlaError(QStringLiteral("MERLA Fehlermeldung: Ungültiger Wert für %1 in "
+                                          "%2optio.dll; Bitte korrigieren Sie die Datei!")
+                               .arg(key, DataDir));
     }
 
     const QStringList& Lines;
     const QString& DataDir;
-    QHash<QString, std::vector<qsizetype>> LinesOfKey;  // ascending line numbers
+    QHash<QString, std::vector<qsizetype>> LinesOfKey; // ascending line numbers
     std::vector<qsizetype> ValueStart;
     qsizetype Position = 0;
 };
 
-}  // namespace
+} // namespace
 
-TOptionsClass::TOptionsClass()
-{
+TOptionsClass::TOptionsClass() {
     DeriveDirectories();
     LoadDefaults();
 }
 
-void TOptionsClass::DeriveDirectories()
-{
+void TOptionsClass::DeriveDirectories() {
     QString directory = GetDataDirectory();
     if (directory.isEmpty()) {
         // Nothing (or nothing that still exists) is registered: work in the
@@ -166,8 +160,7 @@ void TOptionsClass::DeriveDirectories()
     RewriteDir = base + QStringLiteral("_rewrite") + separator;
 }
 
-void TOptionsClass::LoadDefaults()
-{
+void TOptionsClass::LoadDefaults() {
     CriteriaCount = 32;
     LastResultRow = 17;
     LastResultColumn = 17;
@@ -192,13 +185,12 @@ void TOptionsClass::LoadDefaults()
     }
     SetDefaultCharacters(ItemIsResource);
     FreeSlotsEnabled = false;
-    FreeSlotCount = 0;  // the names stay for a later switch back on
+    FreeSlotCount = 0; // the names stay for a later switch back on
     std::copy(std::begin(DefaultColours), std::end(DefaultColours), DisplayColours.begin());
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::ReadOptions()
-{
+void TOptionsClass::ReadOptions() {
     const QString fileName = OptionsFileName();
     if (!QFileInfo(fileName).isFile())
         return;
@@ -208,8 +200,7 @@ void TOptionsClass::ReadOptions()
     ReadOptionsFrom(file.readAll());
 }
 
-void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
-{
+void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes) {
     const QStringList lines = SplitLines(fileBytes);
     if (lines.isEmpty() || lines.first() != FileHeader) {
         ComputeDimensionCharacters();
@@ -220,7 +211,8 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
 
     // Every value is checked before it is stored, so a count never reaches
     // beyond the tables; what was read before a bad key keeps its new value.
-    SituationCount = std::int8_t(reader.Integer(QStringLiteral("Situationenzahl"), 1, MaxSituations));
+    SituationCount =
+        std::int8_t(reader.Integer(QStringLiteral("Situationenzahl"), 1, MaxSituations));
     DimensionCount = reader.Integer(QStringLiteral("Dimensionenzahl"), 1, MaxDimensions);
     ItemCount = reader.Integer(QStringLiteral("Itemanzahl"), 1, MaxItems);
     MissingMark = reader.Decimal(QStringLiteral("Fehlzeichenzahl"));
@@ -234,7 +226,8 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
 
     for (int s = 1; s <= SituationCount; ++s) {
         SituationTexts[s] = reader.Text(QStringLiteral("Sit") + Number(s), SituationTextLength);
-        SituationShorts[s] = reader.Text(QStringLiteral("Sit_kurz") + Number(s), SituationTextLength);
+        SituationShorts[s] =
+            reader.Text(QStringLiteral("Sit_kurz") + Number(s), SituationTextLength);
     }
 
     for (int d = 1; d <= DimensionCount; ++d) {
@@ -264,8 +257,7 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::WriteOptions()
-{
+void TOptionsClass::WriteOptions() {
     EnsureDirectory(DataDir);
     const QString fileName = OptionsFileName();
     if (QFileInfo(fileName).isFile()) {
@@ -273,16 +265,18 @@ void TOptionsClass::WriteOptions()
         // written, and the backup is replaced in one step as well.
         QFile old(fileName);
         if (!old.open(QIODevice::ReadOnly))
-            throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+            throw EMerlaError(
+                QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
         SaveFileAtomically(BackupFileName(), old.readAll());
     }
     SaveFileAtomically(fileName, JoinOemLines(OptionsText()));
 }
 
-QStringList TOptionsClass::OptionsText() const { return OptionsText(QDate::currentDate()); }
+QStringList TOptionsClass::OptionsText() const {
+    return OptionsText(QDate::currentDate());
+}
 
-QStringList TOptionsClass::OptionsText(const QDate& date) const
-{
+QStringList TOptionsClass::OptionsText(const QDate& date) const {
     QStringList lines;
     auto add = [&lines](const QString& key, const QString& value) {
         lines.append(key + QStringLiteral(": ") + value);
@@ -304,7 +298,8 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const
     const int situations = std::clamp<int>(SituationCount, 0, MaxSituations);
     for (int s = 1; s <= situations; ++s) {
         add(QStringLiteral("Sit") + Number(s), OneLine(SituationTexts[s], SituationTextLength));
-        add(QStringLiteral("Sit_kurz") + Number(s), OneLine(SituationShorts[s], SituationTextLength));
+        add(QStringLiteral("Sit_kurz") + Number(s),
+            OneLine(SituationShorts[s], SituationTextLength));
     }
     const int dimensions = std::clamp(DimensionCount, 0, MaxDimensions);
     const int items = std::clamp(ItemCount, 0, MaxItems);
@@ -332,8 +327,7 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const
     return lines;
 }
 
-void TOptionsClass::Assign(const TOptionsClass& source)
-{
+void TOptionsClass::Assign(const TOptionsClass& source) {
     if (&source == this) {
         ComputeDimensionCharacters();
         return;
@@ -381,10 +375,11 @@ void TOptionsClass::Assign(const TOptionsClass& source)
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::ComputeDimensionCharacters() { DimensionBalanceCodes(DimensionBalance, ItemIsResource); }
+void TOptionsClass::ComputeDimensionCharacters() {
+    DimensionBalanceCodes(DimensionBalance, ItemIsResource);
+}
 
-QString TOptionsClass::CharacterText(int dimension, int item) const
-{
+QString TOptionsClass::CharacterText(int dimension, int item) const {
     if (dimension < 1 || dimension > MaxDimensions || item < 0 || item > MaxItems)
         return QString();
     if (item > 0)
@@ -399,8 +394,7 @@ QString TOptionsClass::CharacterText(int dimension, int item) const
     }
 }
 
-QString TOptionsClass::FormatNumber(float value, int decimals)
-{
+QString TOptionsClass::FormatNumber(float value, int decimals) {
     const long double x = value;
     if (!std::isfinite(value))
         return FloatToStrGeneral(x);

@@ -65,7 +65,10 @@ QString FormatDate(const QDate& date);  // dd.mm.yyyy
 QDate StrictDate(const QString& text);  // dd.mm.yyyy or invalid
 QDate ParseDate(const QString& text, const QDate& fallback, bool& ok);
 float DateToDecimalYear(const QDate& date);
-// Fixes date format, separators and locale for the whole process.
+// Fixes date format, separators and locale for the whole process: German as
+// the language, dates dd.mm.yyyy (FormatDate, StrictDate), and the point as
+// decimal separator also for the C library. Numbers are never formatted
+// through QLocale (its German default would write a comma).
 void ApplyProcessConventions();
 
 // --- files and texts ----------------------------------------------------------
