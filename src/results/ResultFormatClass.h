@@ -12,10 +12,13 @@
 #include "evaluation/ResultMatrix.h"
 #include "settings/defs.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
+class TDataClass;
 class TGraphParamClass;
 class TOptionsClass;
 
@@ -36,6 +39,25 @@ constexpr TColor ColorBlue = RgbColor(0, 0, 255);
 constexpr TColor ColorGray = RgbColor(128, 128, 128);
 constexpr TColor ColorSilver = RgbColor(192, 192, 192);
 
+// Kinds of the external-criteria groups: the biographical criteria, the free
+// additional criteria and the seven additional questionnaires 1..7.
+constexpr int BiographicalCriteriaKind = -1;
+constexpr int FreeCriteriaKind = 0;
+constexpr int LastQuestionnaireKind = 7;
+// The row of the legend under the biographical table.
+constexpr int BiographicalLegendRow = 18;
+
+// What the external-criteria table shows besides the matrix: the labels of the
+// case's criteria and questionnaire rows and the switches that choose them.
+struct tpCriteriaSource {
+    QStringList CriterionNames;   // criteria 1..32 in order
+    QList<bool> CriterionInUse;   // the same order; off for categorical data
+    bool Criminal = false;        // the offence-related criteria are shown
+    int LastResultColumn = 17;    // free criteria fill the matrix rows this wide
+    QStringList FreeSlotNames;    // one per free slot
+    std::array<QStringList, LastQuestionnaireKind + 1> RowNames;  // [1..7] row labels of the questionnaires
+};
+
 // What a format is created from. The matrix is not copied: the caller keeps it
 // alive for the life of the format.
 struct tpResultLayout {
@@ -46,11 +68,14 @@ struct tpResultLayout {
     std::array<QString, MaxDimensions + 1> ColumnLabels;  // [1..17] dimension short names
     std::array<QString, MaxSituations + 1> RowLabels;     // [1..6] situation letters
     float MissingMark = 56789.0f;                         // empty value as the chart sees it
+    tpCriteriaSource Criteria;                            // for the external-criteria table
 };
 
 // The layout of a result under the given settings: their counts, dimension
 // short names and missing mark, the situation letters "A".."F".
 tpResultLayout MakeResultLayout(const TOptionsClass& options, const tpResultMatrix& matrix);
+// The same with the case's criteria labels for the external-criteria table.
+tpResultLayout MakeResultLayout(const TOptionsClass& options, const tpResultMatrix& matrix, const TDataClass& data);
 
 class TResultFormatClass {
 public:
@@ -82,6 +107,14 @@ public:
     // Balance code of a dimension: 0 balanced, 1 deficit, 2 resource dimension.
     int getDimensionBalance(int dimension) const { return DimensionBalance[dimension]; }
 
+    // External-criteria table of a group kind (-1..7). An unknown kind raises
+    // EMerlaError; cells outside the group's table are empty.
+    virtual QString getCriteria(int row, int column, int kind) const;
+    virtual TColor getCriteriaColor(int row, int column, int kind) const;
+    int getCriteriaRows(int kind) const;
+    int getCriteriaCols(int kind) const;
+    QString getCriteriaColorHtml(int row, int column, int kind) const;
+
     // Chart: the maximum of the scale and the bars as fractions of it. Columns
     // and rows are grid coordinates (2.. for dimensions and situations).
     double getDimensionScaleMax(const TGraphParamClass& params) const;
@@ -105,6 +138,10 @@ protected:
     QString ColumnLabel(int column) const;
     // Cells outside the grid raise EMerlaError instead of reading past the tables.
     void CheckGridCell(int row, int column) const;
+    // The number a criteria cell shows, if it shows one.
+    bool CriteriaNumber(int row, int column, int kind, long double& value) const;
+    // A norm band: low or less blue, high or more red, grey between.
+    static TColor BandColor(long double value, long double low, long double high);
 
     tpResultLayout Layout;
     tpDimensionBalance DimensionBalance{};
@@ -119,4 +156,11 @@ private:
     void ComputeDimensionBalance(const tpItemCharacters& itemIsResource);
     TColor BalanceColor(int column, TColor otherwise) const;
     double RelativeScaleMax(bool byDimension, int line) const;
+
+    QString CriterionValue(int matrixRow, int matrixColumn, const QString& numberFormat) const;
+    QString BiographicalCriteria(int row, int column) const;
+    QString FreeCriteria(int row, int column) const;
+    QString QuestionnaireCriteria(int row, int column, int kind) const;
+    TColor BiographicalCriteriaColor(int row, int column) const;
+    TColor NormBandColor(int row, int kind) const;
 };

@@ -24,6 +24,30 @@ TTWertFormat::TTWertFormat(const tpResultLayout& layout, int decimals, const tpI
 
 TColor TTWertFormat::getCellColor(int row, int column) const { return RuleColor(row, column, TValueRule::TValue); }
 
+// T-values need no legend for categorical data: their colours are the norm bands.
+QString TTWertFormat::getCriteria(int row, int column, int kind) const
+{
+    if (kind == BiographicalCriteriaKind && row == BiographicalLegendRow && column == 0)
+        return QString();
+    return TResultFormatClass::getCriteria(row, column, kind);
+}
+
+// Name and value of a criterion take the colour of its T-value; questionnaire
+// values are coloured each by itself, their labels stay black.
+TColor TTWertFormat::getCriteriaColor(int row, int column, int kind) const
+{
+    const TColor base = TResultFormatClass::getCriteriaColor(row, column, kind);
+    if (row < 2 || kind < BiographicalCriteriaKind || kind > LastQuestionnaireKind)
+        return base;
+    int valueColumn = column;
+    if (kind <= FreeCriteriaKind)
+        valueColumn = column <= 1 ? 1 : 3;
+    else if (column == 0)
+        return ColorBlack;
+    long double value = 0;
+    return CriteriaNumber(row, valueColumn, kind, value) ? BandColor(value, 40, 60) : base;
+}
+
 QString TSswFormat::getCell(int row, int column) const
 {
     const QString text = TResultFormatClass::getCell(row, column);

@@ -25,6 +25,8 @@ class TTWertFormat : public TResultFormatClass {
 public:
     TTWertFormat(const tpResultLayout& layout, int decimals, const tpItemCharacters& itemIsResource);
     TColor getCellColor(int row, int column) const override;
+    QString getCriteria(int row, int column, int kind) const override;
+    TColor getCriteriaColor(int row, int column, int kind) const override;
 };
 
 // Significance levels: a level that rounds to 0 is not shown.
