@@ -51,6 +51,10 @@ class IsolatedEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The default data directory lives in the documents folder below HOME;
+        // a test must never create it in the real user's home.
+        qputenv("HOME", QFile::encodeName(Store.path() + "/home"));
+        QDir().mkpath(Store.path() + "/home");
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Store.path() + "/user");
         QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, Store.path() + "/system");
