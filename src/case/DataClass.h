@@ -239,6 +239,35 @@ public:
     void ComputePersonParameters(tpResultMatrix& out) const;
     void ComputePersonDiscrimination(tpResultMatrix& out, const QString& path) const;
 
+    // --- intercorrelations and situation-boundness ----------------------------
+    // Row i, column j: the correlation of dimensions i and j over the
+    // situations; row 0 and column 0 stay empty.
+    void ComputeIntercorrelations(tpResultMatrix& out) const;
+    // Significance levels of the intercorrelations against zero (needs at
+    // least four situations).
+    void ComputeIntercorrelationTest(tpResultMatrix& out) const;
+    // Mean absolute differences of the dimension sums between the situations.
+    void ComputeSituationBoundness(tpResultMatrix& out) const;
+    void ComputeSituationBoundnessTest(tpResultMatrix& out) const;
+
+    // --- pre/post comparison ----------------------------------------------------
+    // Every step reads the other measurement into a private case object, by
+    // its file name in the data directory; all differences are post − pre.
+    // kind is the letter of the main evaluation: 't', 'k', 's', 'i' or 'g';
+    // files holds the other case first, then the step's comparison files.
+    // The differences of the main evaluation method (0, 2, 3, 9 or 13).
+    void ComputePrePostDifference(tpResultMatrix& out, const QString& path, bool otherIsPost, int method) const;
+    // Cronbach & Furby's regression correction of the differences; files:
+    // other case, pre means (only their ".dev" is read), post means, reliabilities.
+    void ComputeResidualCorrection(tpResultMatrix& out, const tpResultMatrix& difference, bool otherIsPost,
+                                   QChar kind, const QStringList& files) const;
+    // Levels of paired t tests of the item answers, post against pre.
+    void ComputePseudoT(tpResultMatrix& out, const QStringList& files, bool otherIsPost) const;
+    // Steyer's individual effect size; files: other case, pre means, reliabilities.
+    void ComputeSteyerEffectSize(tpResultMatrix& out, const QStringList& files, bool otherIsPost, QChar kind) const;
+    // Profile correlations of the differences with a result file or a case file.
+    void ComputePrePostProfile(tpResultMatrix& out, const tpResultMatrix& difference, const QString& path) const;
+
 protected:
     TOptionsClass& Options;
 
