@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -91,7 +93,9 @@ std::vector<QString> KlaValueTexts(const QString& path, int lineNumber, const QS
     for (int value = 0; value < count; ++value) {
         const qsizetype start = separators[value] + 2;
         const bool last = value + 1 == static_cast<int>(separators.size());
-        const qsizetype length = last ? line.size() - start : std::max<qsizetype>(0, separators[value + 1] - 2 - start + 1);
+        // A value ends two characters before the ";" that closes it.
+        const qsizetype end = last ? line.size() : separators[value + 1] - 1;
+        const qsizetype length = std::max<qsizetype>(0, end - start);
         texts.push_back(start < line.size() ? line.mid(start, length) : QString());
     }
     return texts;

@@ -6,6 +6,8 @@
 
 #include "evaluation/FloatGuard.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
