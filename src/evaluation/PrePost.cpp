@@ -8,6 +8,7 @@
 #include "evaluation/ComparisonFiles.h"
 #include "evaluation/FloatGuard.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -59,11 +60,15 @@ const QString& CompareFile(const QStringList& files, int index)
 }
 
 // The other measurement is always looked for by its file name in the data
-// directory itself; a file that is not there is reported by the loading,
-// and the comparison goes on with what could be read.
+// directory itself. A file that is not there stops the step: its answers
+// would all count as unanswered and every difference would be wrong.
 void LoadMeasurement(TDataClass& other, const QString& path)
 {
-    other.LoadCase(QFileInfo(path).fileName());
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(other.DataDirectory + name).isFile())
+        throw EMerlaError(QStringLiteral("Die Datei %1 ist im Datenverzeichnis %2 nicht vorhanden.")
+                              .arg(name, QDir::toNativeSeparators(other.DataDirectory)));
+    other.LoadCase(name);
 }
 
 void LoadScoredMeasurement(TDataClass& other, const QString& path)
@@ -72,11 +77,17 @@ void LoadScoredMeasurement(TDataClass& other, const QString& path)
     other.ScoreCase();
 }
 
-// The matrix of a case that the main evaluation of the comparison shows.
-tpResultMatrix TransformOf(const TDataClass& data, QChar kind)
+tpResultMatrix EmptyResult(const TDataClass& data)
 {
     tpResultMatrix out;
     FillMatrix(out, data.MissingMark);
+    return out;
+}
+
+// The matrix of a case that the main evaluation of the comparison shows.
+tpResultMatrix TransformOf(const TDataClass& data, QChar kind)
+{
+    tpResultMatrix out = EmptyResult(data);
     switch (kind.toLatin1()) {
     case 't': out = data.RawScores(); break;
     case 'k': data.ComputePersonParameters(out); break;
@@ -108,13 +119,6 @@ tpResultMatrix ReadResult(const TDataClass& data, const QString& path)
 tpResultMatrix ReadDeviations(const TDataClass& data, const QString& meansPath)
 {
     return ReadResult(data, CompanionPath(meansPath, DeviationExtension));
-}
-
-tpResultMatrix EmptyResult(const TDataClass& data)
-{
-    tpResultMatrix out;
-    FillMatrix(out, data.MissingMark);
-    return out;
 }
 
 }  // namespace

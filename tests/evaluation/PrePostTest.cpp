@@ -151,18 +151,23 @@ TEST_F(PrePostTest, OnlyCaseFilesOfKnownMainEvaluationsAreCompared)
     }
 }
 
-TEST_F(PrePostTest, OtherCaseIsLookedForInTheDataDirectoryItself)
+TEST_F(PrePostTest, OtherCaseOutsideTheDataDirectoryStopsTheComparison)
 {
     QDir(Dir.Path()).mkdir(QStringLiteral("sub"));
     SaveOther(QStringLiteral("sub/") + OtherName, Uniform(26));
     TDataClass data(Options);
     SetSums(data, Uniform(20));
 
-    tpResultMatrix difference;
-    data.ComputePrePostDifference(difference, Dir.File(QStringLiteral("sub/") + OtherName), true, 0);
-    // Loading reports the missing file; its answers stay unanswered (9 each).
-    EXPECT_FALSE(RecordedMessages().isEmpty());
-    EXPECT_EQ(difference[1][1], 90.0f - 20.0f);
+    // Looked for by its name in the data directory itself, where it is not.
+    tpResultMatrix difference = Filled(-1.0f);
+    try {
+        data.ComputePrePostDifference(difference, Dir.File(QStringLiteral("sub/") + OtherName), true, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const EMerlaError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Die Datei 001mpost.itm ist im Datenverzeichnis %1 nicht vorhanden.")
+                                       .arg(QDir::toNativeSeparators(Dir.Path())));
+    }
+    EXPECT_EQ(difference[1][1], -1.0f);
 }
 
 TEST_F(PrePostTest, ResidualCorrectionRemovesTheRegressionToThePostMean)
