@@ -117,8 +117,14 @@ void RenameInDirectory(const QString& directory, const QString& oldName, const Q
 
 void TDataClass::ListCases(TCaseListItems& items)
 {
-    items.clear();
     TErrorListClass errors;
+    ListCases(items, errors);
+    ReportErrors(errors);
+}
+
+void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
+{
+    items.clear();
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
     for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {
@@ -128,7 +134,6 @@ void TDataClass::ListCases(TCaseListItems& items)
         TErrorListClass ignored;
         items.append(CaseItem(ReadCaseHeader(path, ignored)));
     }
-    ReportErrors(errors);
 }
 
 int TDataClass::HighestCaseNumber() const

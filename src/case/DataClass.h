@@ -166,6 +166,8 @@ public:
     // The case files of the data directory that pass the filter, with their
     // header data; read problems of the filter are reported at the end.
     void ListCases(TCaseListItems& items);
+    // The same listing with the read problems collected in errors, unreported.
+    void ListCases(TCaseListItems& items, TErrorListClass& errors);
     // The largest three-digit case number of the data directory, 0 for none.
     int HighestCaseNumber() const;
     // 0/1: no gender letter, without/with the case number's personal-data

@@ -1,0 +1,404 @@
+#include "cli/CliCommands.h"
+
+#include "case/DataClass.h"
+#include "cli/CliEvaluate.h"
+#include "cli/CliSession.h"
+#include "extra/ZAClass.h"
+#include "settings/OptionsClass.h"
+#include "settings/tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// --- arguments ------------------------------------------------------------------
+
+const QStringList ValueOptions = {QStringLiteral("--data-dir"), QStringLiteral("--case"),
+                                  QStringLiteral("--compare-files"), QStringLiteral("--run"),
+                                  QStringLiteral("--pattern"), QStringLiteral("--check-criteria"),
+                                  QStringLiteral("--check-questionnaires")};
+const QStringList FlagOptions = {QStringLiteral("--defaults"), QStringLiteral("--post"), QStringLiteral("--pre"),
+                                 QStringLiteral("--check-answers")};
+
+struct TArguments {
+    QStringList Positional;
+    std::map<QString, QStringList> Values;
+    QStringList Flags;
+
+    bool Has(const QString& option) const { return Values.count(option) > 0 || Flags.contains(option); }
+    QString Value(const QString& option) const
+    {
+        const auto found = Values.find(option);
+        return found == Values.end() ? QString() : found->second.last();
+    }
+    QStringList All(const QString& option) const
+    {
+        const auto found = Values.find(option);
+        return found == Values.end() ? QStringList() : found->second;
+    }
+};
+
+TArguments ParseArguments(const QStringList& arguments)
+{
+    TArguments parsed;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (ValueOptions.contains(argument)) {
+            if (i + 1 >= arguments.size())
+                throw EUsageError(QStringLiteral("Option %1 braucht einen Wert.").arg(argument));
+            parsed.Values[argument].append(arguments[++i]);
+        } else if (FlagOptions.contains(argument)) {
+            parsed.Flags.append(argument);
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            throw EUsageError(QStringLiteral("Unbekannte Option %1.").arg(argument));
+        } else {
+            parsed.Positional.append(argument);
+        }
+    }
+    return parsed;
+}
+
+void AllowOnly(const TArguments& arguments, const QStringList& allowed, int positionalCount)
+{
+    for (const auto& [option, values] : arguments.Values)
+        if (!allowed.contains(option))
+            throw EUsageError(QStringLiteral("Option %1 passt nicht zu diesem Befehl.").arg(option));
+    for (const QString& flag : arguments.Flags)
+        if (!allowed.contains(flag))
+            throw EUsageError(QStringLiteral("Option %1 passt nicht zu diesem Befehl.").arg(flag));
+    if (positionalCount >= 0 && arguments.Positional.size() != positionalCount)
+        throw EUsageError(QStringLiteral("Falsche Zahl von Argumenten."));
+}
+
+QList<int> ParseNumberList(const QString& text, const QString& option)
+{
+    QList<int> numbers;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok)
+            throw EUsageError(QStringLiteral("%1 erwartet Zahlen, durch Kommas getrennt.").arg(option));
+        numbers.append(number);
+    }
+    return numbers;
+}
+
+// --- JSON pieces --------------------------------------------------------------------
+
+TJson ErrorArray(const TErrorListClass& errors) { return JsonTextArray(errors); }
+
+QString DateText(double days) { return FormatDate(DaysToDate(days)); }
+
+// --- options --------------------------------------------------------------------------
+
+TJson OptionsDocument(const TOptionsClass& options)
+{
+    TJson situationTexts = TJson::EmptyArray(), situationShorts = TJson::EmptyArray();
+    for (int s = 1; s <= MaxSituations; ++s) {
+        situationTexts.Append(options.SituationTexts[s]);
+        situationShorts.Append(options.SituationShorts[s]);
+    }
+    TJson dimensionTexts = TJson::EmptyArray(), dimensionShorts = TJson::EmptyArray();
+    TJson itemTexts = TJson::EmptyArray(), itemIsResource = TJson::EmptyArray(), balance = TJson::EmptyArray();
+    for (int d = 1; d <= MaxDimensions; ++d) {
+        dimensionTexts.Append(options.DimensionText(d));
+        dimensionShorts.Append(options.DimensionShorts[d]);
+        TJson texts = TJson::EmptyArray(), characters = TJson::EmptyArray();
+        for (int i = 1; i <= MaxItems; ++i) {
+            texts.Append(options.ItemTexts[d][i]);
+            characters.Append(int(options.ItemIsResource[d][i]));
+        }
+        itemTexts.Append(std::move(texts));
+        itemIsResource.Append(std::move(characters));
+        balance.Append(int(options.DimensionBalance[d]));
+    }
+    TJson freeSlotNames = TJson::EmptyArray();
+    for (int k = 1; k <= std::clamp(options.FreeSlotCount, 0, MaxFreeSlots); ++k)
+        freeSlotNames.Append(options.FreeSlotNames[k]);
+    TJson colours = TJson::EmptyArray();
+    for (const std::int16_t colour : options.DisplayColours)
+        colours.Append(int(colour));
+
+    TJson document;
+    document.Set("SituationCount", int(options.SituationCount));
+    document.Set("DimensionCount", options.DimensionCount);
+    document.Set("ItemCount", options.ItemCount);
+    document.Set("MissingMark", options.MissingMark);
+    document.Set("StrengthWeaknessFactor", options.StrengthWeaknessFactor);
+    document.Set("Bipolar", options.Bipolar);
+    document.Set("Criminal", options.Criminal);
+    document.Set("WaitTime", options.WaitTime);
+    document.Set("GraphicsDriverPath", options.GraphicsDriverPath);
+    document.Set("SituationTexts", std::move(situationTexts));
+    document.Set("SituationShorts", std::move(situationShorts));
+    document.Set("DimensionTexts", std::move(dimensionTexts));
+    document.Set("DimensionShorts", std::move(dimensionShorts));
+    document.Set("ItemTexts", std::move(itemTexts));
+    document.Set("ItemIsResource", std::move(itemIsResource));
+    document.Set("DimensionBalance", std::move(balance));
+    document.Set("FreeSlotsEnabled", options.FreeSlotsEnabled);
+    document.Set("FreeSlotCount", options.FreeSlotCount);
+    document.Set("FreeSlotNames", std::move(freeSlotNames));
+    document.Set("DisplayColours", std::move(colours));
+    return document;
+}
+
+TJson OptionsCommand(const TArguments& arguments)
+{
+    if (arguments.Positional.size() != 2)
+        throw EUsageError(QStringLiteral("options braucht show oder write."));
+    const QString action = arguments.Positional[1];
+    if (action == QLatin1String("show")) {
+        AllowOnly(arguments, {"--data-dir"}, 2);
+        TCliSession session(arguments.Value("--data-dir"));
+        return OptionsDocument(session.Options);
+    }
+    if (action == QLatin1String("write")) {
+        AllowOnly(arguments, {"--data-dir", "--defaults"}, 2);
+        TCliSession session(arguments.Value("--data-dir"), !arguments.Has("--defaults"));
+        session.Options.WriteOptions();
+        TJson document;
+        document.Set("written", QDir::toNativeSeparators(session.Options.OptionsFileName()));
+        return document;
+    }
+    throw EUsageError(QStringLiteral("options braucht show oder write."));
+}
+
+// --- case show ------------------------------------------------------------------------------
+
+TJson HeaderDocument(const tpPersData& header)
+{
+    TJson document;
+    document.Set("HeaderState", header.HeaderState);
+    document.Set("FileName", header.FileName);
+    document.Set("SourceFileName", header.SourceFileName);
+    document.Set("LastName", header.LastName);
+    document.Set("FirstName", header.FirstName);
+    document.Set("Gender", int(header.Gender));
+    document.Set("DoB", DateText(header.DoB));
+    document.Set("DoI", DateText(header.DoI));
+    return document;
+}
+
+TJson AnswersDocument(const TDataClass& data)
+{
+    TJson situations = TJson::EmptyArray();
+    for (int s = 1; s <= data.GetSituationCount(); ++s) {
+        TJson dimensions = TJson::EmptyArray();
+        for (int d = 1; d <= data.GetDimensionCount(); ++d) {
+            TJson items = TJson::EmptyArray();
+            for (int i = 1; i <= data.GetItemCount(); ++i)
+                items.Append(int(data.Answers[s][d][i]));
+            dimensions.Append(std::move(items));
+        }
+        situations.Append(std::move(dimensions));
+    }
+    return situations;
+}
+
+TJson CriteriaDocument(const TDataClass& data)
+{
+    TJson criteria = TJson::EmptyObject();
+    for (int n = 1; n <= MaxCriteria; ++n)
+        if (data.CriterionPresent[n])
+            criteria.Set(QString::number(n), data.CriterionTexts[n]);
+    return criteria;
+}
+
+TJson QuestionnairesDocument(const TDataClass& data)
+{
+    TJson questionnaires = TJson::EmptyObject();
+    for (int kind = 0; kind < QuestionnaireKinds; ++kind) {
+        const TZAClass& table = data.Questionnaire(kind);
+        TJson rows = TJson::EmptyArray();
+        for (const auto& row : table.Texts) {
+            TJson cells = TJson::EmptyArray();
+            for (const QString& cell : row)
+                cells.Append(cell);
+            rows.Append(std::move(cells));
+        }
+        questionnaires.Set(QString::number(kind), std::move(rows));
+    }
+    return questionnaires;
+}
+
+TJson CaseCommand(const TArguments& arguments)
+{
+    if (arguments.Positional.size() != 3 || arguments.Positional[1] != QLatin1String("show"))
+        throw EUsageError(QStringLiteral("case braucht show und einen Dateinamen."));
+    AllowOnly(arguments, {"--data-dir"}, 3);
+    TCliSession session(arguments.Value("--data-dir"));
+    TErrorListClass errors;
+    session.LoadCase(arguments.Positional[2], errors);
+    const TDataClass& data = *session.Data;
+
+    TJson document;
+    document.Set("header", HeaderDocument(data.PersData));
+    document.Set("answers", AnswersDocument(data));
+    document.Set("criteria", CriteriaDocument(data));
+    document.Set("HasCriteria", data.HasCriteria);
+    document.Set("CriteriaFromPersDat", data.CriteriaFromPersDat);
+    document.Set("questionnaires", QuestionnairesDocument(data));
+    document.Set("AnswersComplete", data.AnswersComplete());
+    document.Set("errors", ErrorArray(errors));
+    session.Report(errors);
+    return document;
+}
+
+// --- list, anonymise, numbers ------------------------------------------------------------
+
+TJson ListCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, {"--data-dir", "--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"}, 1);
+    TCliSession session(arguments.Value("--data-dir"));
+    TFilterClass& filter = *session.Data->Filter;
+    filter.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") ||
+                    arguments.Has("--check-criteria") || arguments.Has("--check-questionnaires");
+    filter.Pattern = arguments.Has("--pattern") ? arguments.Value("--pattern") : QString();
+    filter.CheckAnswers = arguments.Has("--check-answers");
+    if (arguments.Has("--check-criteria")) {
+        filter.CheckCriteria = true;
+        for (const int n : ParseNumberList(arguments.Value("--check-criteria"), "--check-criteria")) {
+            if (n < 0 || n >= int(filter.CriteriaSelection.size()))
+                throw EUsageError(QStringLiteral("Kriterium %1 gibt es nicht (0..30).").arg(n));
+            filter.CriteriaSelection[n] = true;
+        }
+    }
+    if (arguments.Has("--check-questionnaires")) {
+        filter.CheckQuestionnaires = true;
+        for (const int k : ParseNumberList(arguments.Value("--check-questionnaires"), "--check-questionnaires")) {
+            if (k < 0 || k >= int(filter.QuestionnaireSelection.size()))
+                throw EUsageError(QStringLiteral("Zusatzangabe %1 gibt es nicht (0..%2).")
+                                      .arg(k)
+                                      .arg(filter.QuestionnaireSelection.size() - 1));
+            filter.QuestionnaireSelection[k] = true;
+        }
+    }
+
+    TErrorListClass errors;
+    TCaseListItems items;
+    session.Data->ListCases(items, errors);
+    session.Report(errors);
+    TJson cases = TJson::EmptyArray();
+    for (const TCaseListItem& item : items) {
+        TJson entry;
+        entry.Set("file", item.Caption);
+        entry.Set("LastName", item.SubItems.value(0));
+        entry.Set("FirstName", item.SubItems.value(1));
+        entry.Set("DoB", item.SubItems.value(2));
+        entry.Set("DoI", item.SubItems.value(3));
+        cases.Append(std::move(entry));
+    }
+    TJson document;
+    document.Set("cases", std::move(cases));
+    document.Set("errors", ErrorArray(errors));
+    return document;
+}
+
+TJson AnonymiseCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, {"--data-dir"}, -1);
+    const QStringList files = arguments.Positional.mid(1);
+    if (files.isEmpty())
+        throw EUsageError(QStringLiteral("anonymise braucht mindestens einen Dateinamen."));
+    TCliSession session(arguments.Value("--data-dir"));
+    TErrorListClass errors;
+    TJson anonymised = TJson::EmptyArray();
+    for (const QString& file : files) {
+        const int before = int(errors.size());
+        session.Data->AnonymiseCase(&errors, TCliSession::CheckedFileName(file));
+        if (errors.size() == before)
+            anonymised.Append(file);
+    }
+    session.Data->CopyOptionsFile(1);
+    session.Report(errors);
+    TJson document;
+    document.Set("anonymised", std::move(anonymised));
+    document.Set("errors", ErrorArray(errors));
+    return document;
+}
+
+TJson NextCaseNumberCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, {"--data-dir"}, 1);
+    TCliSession session(arguments.Value("--data-dir"));
+    const int highest = session.Data->HighestCaseNumber();
+    TJson document;
+    document.Set("highest", highest);
+    document.Set("proposal", highest > 998 ? QStringLiteral("---")
+                                           : QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0')));
+    return document;
+}
+
+TJson DataDirCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, {}, -1);
+    if (arguments.Positional.size() == 3 && arguments.Positional[1] == QLatin1String("set")) {
+        const QFileInfo directory(arguments.Positional[2]);
+        if (!directory.isDir())
+            throw EMerlaError(QStringLiteral("Das Verzeichnis %1 existiert nicht.").arg(arguments.Positional[2]));
+        SetDataDirectory(QDir::toNativeSeparators(directory.absoluteFilePath()));
+    } else if (arguments.Positional.size() != 1) {
+        throw EUsageError(QStringLiteral("data-dir kennt nur \"set DIR\"."));
+    }
+    TJson document;
+    document.Set("dataDir", GetDataDirectory());
+    return document;
+}
+
+TJson EvaluateCommandFromArguments(const TArguments& arguments)
+{
+    AllowOnly(arguments, {"--data-dir", "--case", "--post", "--pre", "--compare-files", "--run"}, 1);
+    if (!arguments.Has("--case") || !arguments.Has("--run"))
+        throw EUsageError(QStringLiteral("evaluate braucht --case und mindestens ein --run."));
+    if (arguments.Has("--post") && arguments.Has("--pre"))
+        throw EUsageError(QStringLiteral("--post und --pre schließen einander aus."));
+    const QStringList compareFiles = arguments.Has("--compare-files")
+                                         ? arguments.Value("--compare-files").split(QLatin1Char(','))
+                                         : QStringList();
+    TCliSession session(arguments.Value("--data-dir"));
+    return EvaluateCommand(session, arguments.Value("--case"), !arguments.Has("--pre"), compareFiles,
+                           arguments.All("--run"));
+}
+
+}  // namespace
+
+TJson RunCliCommand(const QStringList& rawArguments)
+{
+    const TArguments arguments = ParseArguments(rawArguments);
+    if (arguments.Positional.isEmpty())
+        throw EUsageError(QStringLiteral("Kein Befehl angegeben."));
+    static const std::map<QString, std::function<TJson(const TArguments&)>> commands = {
+        {"options", OptionsCommand},
+        {"case", CaseCommand},
+        {"evaluate", EvaluateCommandFromArguments},
+        {"list", ListCommand},
+        {"anonymise", AnonymiseCommand},
+        {"next-case-number", NextCaseNumberCommand},
+        {"data-dir", DataDirCommand},
+    };
+    const auto command = commands.find(arguments.Positional.first());
+    if (command == commands.end())
+        throw EUsageError(QStringLiteral("Unbekannter Befehl %1.").arg(arguments.Positional.first()));
+    return command->second(arguments);
+}
+
+QString CliUsage()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  merla-cli options show [--data-dir DIR]\n"
+        "  merla-cli options write [--data-dir DIR] [--defaults]\n"
+        "  merla-cli case show FILE [--data-dir DIR]\n"
+        "  merla-cli evaluate --case FILE [--data-dir DIR] [--post|--pre] [--compare-files A,B,...]\n"
+        "                     --run N[:PATH] [--run N[:PATH] ...]\n"
+        "  merla-cli list [--data-dir DIR] [--pattern P] [--check-answers] [--check-criteria n,n,...]\n"
+        "                 [--check-questionnaires k,k,...]\n"
+        "  merla-cli anonymise FILE... [--data-dir DIR]\n"
+        "  merla-cli next-case-number [--data-dir DIR]\n"
+        "  merla-cli data-dir [set DIR]");
+}

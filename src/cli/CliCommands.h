@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/Json.h"
+
+#include <QStringList>
+
+// Thrown for wrong usage of the tool (exit status 2 with the usage text).
+class EUsageError {
+public:
+    explicit EUsageError(QString reason) : Reason(std::move(reason)) {}
+    QString Reason;
+};
+
+// Runs one call of the tool: arguments without the program name, the result
+// document on success; EMerlaError for failures, EUsageError for wrong usage.
+TJson RunCliCommand(const QStringList& arguments);
+
+QString CliUsage();

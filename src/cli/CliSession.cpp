@@ -1,0 +1,46 @@
+#include "cli/CliSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TCliSession::TDirectoryOverride::TDirectoryOverride(const QString& dataDir)
+{
+    OverrideDataDirectory(dataDir.isEmpty() ? QString()
+                                            : QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()));
+}
+
+TCliSession::TCliSession(const QString& dataDir, bool readOptions) : Override(dataDir)
+{
+    if (readOptions)
+        Options.ReadOptions();
+    Data = std::make_unique<TDataClass>(Options);
+    Options.ComputeDimensionCharacters();
+}
+
+TCliSession::~TCliSession() { OverrideDataDirectory(QString()); }
+
+void TCliSession::LoadCase(const QString& fileName, TErrorListClass& errors)
+{
+    Data->LoadCase(CheckedFileName(fileName), &errors);
+}
+
+void TCliSession::Report(const TErrorListClass& errors)
+{
+    TMessageHandler previous = SetMessageHandler([](const QString&) {});
+    try {
+        ReportErrors(errors);
+    } catch (...) {
+        SetMessageHandler(std::move(previous));
+        throw;
+    }
+    SetMessageHandler(std::move(previous));
+}
+
+QString TCliSession::CheckedFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        throw EMerlaError(QStringLiteral("Ungültiger Dateiname: %1 (erwartet wird der Name einer Datei im "
+                                         "Datenverzeichnis)").arg(fileName));
+    return fileName;
+}

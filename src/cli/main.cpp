@@ -1,0 +1,31 @@
+#include "cli/CliCommands.h"
+#include "settings/tools.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ApplyProcessConventions();
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    try {
+        // The document is built completely before anything is printed, so a
+        // failing call leaves standard output empty.
+        const QByteArray document = RunCliCommand(arguments).Serialize() + '\n';
+        std::fwrite(document.constData(), 1, size_t(document.size()), stdout);
+        return 0;
+    } catch (const EUsageError& usage) {
+        std::fprintf(stderr, "%s\n\n%s\n", usage.Reason.toUtf8().constData(), CliUsage().toUtf8().constData());
+        return 2;
+    } catch (const EMerlaError& error) {
+        std::fprintf(stderr, "%s\n", error.Message().toUtf8().constData());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,193 @@
+#include "evaluation/Dispatcher.h"
+
+#include "case/DataClass.h"
+#include "evaluation/FloatGuard.h"
+#include "settings/OptionsClass.h"
+#include "settings/tools.h"
+
+namespace {
+
+using Kind = TResultFormatKind;
+
+bool IsPrePostDifference(int n) { return n >= 100 && n <= 113 && !TEvaluationDispatcher::PrePostKindOf(n - 100).isNull(); }
+bool IsFollowUpStep(int n) { return n >= 150 && n <= 157 && n != 154; }
+bool IsSquare(Kind kind) { return kind == Kind::Icr || kind == Kind::IcrSig || kind == Kind::IcrTWert; }
+
+EMerlaError NotImplemented(int n)
+{
+    return EMerlaError(QStringLiteral("Die gewählte Methode Nr. %1 ist nicht implementiert!").arg(n));
+}
+
+const QString NotAvailableMessage =
+    QStringLiteral("Diese Berechnung steht in der gewählten Auswertungsmethode nicht zur Verfügung.");
+
+}  // namespace
+
+QString TEvaluationResult::FormatClassName() const
+{
+    switch (FormatKind) {
+    case Kind::Standard: return QStringLiteral("TResultFormatClass");
+    case Kind::Signifikanzen: return QStringLiteral("TSignifikanzenFormat");
+    case Kind::Korrelationen: return QStringLiteral("TKorrelationenFormat");
+    case Kind::TWert: return QStringLiteral("TTWertFormat");
+    case Kind::Ssw: return QStringLiteral("TSswFormat");
+    case Kind::SswPrePost: return QStringLiteral("TSswPrePostFormat");
+    case Kind::Effekt: return QStringLiteral("TEffektFormat");
+    case Kind::SswB: return QStringLiteral("TSswBFormat");
+    case Kind::Sit: return QStringLiteral("TSitFormat");
+    case Kind::Icr: return QStringLiteral("TIcrFormat");
+    case Kind::IcrSig: return QStringLiteral("TIcrSigFormat");
+    case Kind::IcrTWert: return QStringLiteral("TIcrTWertFormat");
+    case Kind::Profil: return QStringLiteral("TProfilFormat");
+    }
+    return QString();
+}
+
+TEvaluationDispatcher::TEvaluationDispatcher(TDataClass& data, const TOptionsClass& options)
+    : Data(data), Options(options)
+{
+}
+
+QChar TEvaluationDispatcher::PrePostKindOf(int mainEvaluation)
+{
+    switch (mainEvaluation) {
+    case 0: return QLatin1Char('t');
+    case 2: return QLatin1Char('k');
+    case 3: return QLatin1Char('s');
+    case 9: return QLatin1Char('i');
+    case 13: return QLatin1Char('g');
+    default: return QChar();
+    }
+}
+
+TEvaluationResult TEvaluationDispatcher::RunEvaluation(int n, const QString& path)
+{
+    const TFormatChoice format = FormatOf(n);
+    auto matrix = std::make_unique<tpResultMatrix>();
+    FillMatrix(*matrix, Data.MissingMark);
+    RunGuarded([&] { Compute(n, path, *matrix); });
+
+    LastEvaluation = n;
+    KeepResult(n, *matrix);
+
+    TEvaluationResult result;
+    result.Evaluation = n;
+    result.FormatKind = format.Kind;
+    result.Decimals = format.Decimals;
+    result.Square = IsSquare(format.Kind);
+    result.Matrix = std::move(matrix);
+    result.Format = CreateResultFormat(format.Kind, MakeResultLayout(Options, *result.Matrix, Data), format.Decimals,
+                                       Data.ItemIsResource);
+    return result;
+}
+
+void TEvaluationDispatcher::Compute(int n, const QString& path, tpResultMatrix& result) const
+{
+    tpResultMatrix source;
+    switch (n) {
+    case 0: result = Data.RawScores(); return;
+    case 1: Data.ComputeTValues(result, path); return;
+    case 2: Data.ComputePersonParameters(result); return;
+    case 3: Data.ComputeStrengthsWeaknesses(result); return;
+    case 4:
+        FillMatrix(source, Data.MissingMark);
+        Data.ComputeStrengthsWeaknesses(source);
+        Data.ComputeTValues(result, path, source);
+        return;
+    case 5: Data.ComputeStrengthWeaknessDistribution(result); return;
+    case 6: Data.ComputeOnesMatrixDifferences(result); return;
+    case 7: Data.ComputeFloorCeilingEffects(result); return;
+    case 8: Data.ComputeProfileComparison(result, path); return;
+    case 9: Data.ComputeIntercorrelations(result); return;
+    case 10: Data.ComputeIntercorrelationTest(result); return;
+    case 11:
+        FillMatrix(source, Data.MissingMark);
+        Data.ComputeIntercorrelations(source);
+        Data.ComputeTValues(result, path, source);
+        return;
+    case 12: Data.ComputePersonDiscrimination(result, path); return;
+    case 13: Data.ComputeSituationBoundness(result); return;
+    case 14: Data.ComputeSituationBoundnessTest(result); return;
+    case 150:
+        Data.ComputeResidualCorrection(result, PrePostDifference, OtherIsPost, PrePostKind, CompareFiles);
+        return;
+    case 151: Data.ComputeTValues(result, path, PrePostDifference); return;
+    case 152: Data.ComputeTValues(result, path, ResidualCorrected); return;
+    case 153: Data.ComputePseudoT(result, CompareFiles, OtherIsPost); return;
+    case 155: Data.ComputeSteyerEffectSize(result, CompareFiles, OtherIsPost, PrePostKind); return;
+    case 156: Data.ZLevels(EffectSizes, result); return;
+    case 157: Data.ComputePrePostProfile(result, PrePostDifference, path); return;
+    default:
+        if (IsPrePostDifference(n)) {
+            Data.ComputePrePostDifference(result, path, OtherIsPost, n - 100);
+            return;
+        }
+        throw NotImplemented(n);
+    }
+}
+
+TEvaluationDispatcher::TFormatChoice TEvaluationDispatcher::FormatOf(int n) const
+{
+    const bool intercorrelations = PrePostKind == QLatin1Char('i');
+    switch (n) {
+    case 0: return {Kind::Standard, 0};
+    case 1: return {Kind::TWert, 0};
+    case 2: return {Kind::Signifikanzen, 2};
+    case 3: return {Kind::SswB, 2};
+    case 4: return {Kind::TWert, 0};
+    case 5:
+    case 6:
+    case 7: return {Kind::Ssw, 0};
+    case 8: return {Kind::Profil, 2};
+    case 9: return {Kind::Icr, 2};
+    case 10: return {Kind::IcrSig, 0};
+    case 11: return {Kind::IcrTWert, 0};
+    case 12: return {Kind::Korrelationen, 2};
+    case 13: return {Kind::Sit, 2};
+    case 14: return {Kind::Ssw, 0};
+    case 100: return {Kind::Standard, 0};
+    case 102: return {Kind::Signifikanzen, 2};
+    case 103: return {Kind::SswPrePost, 0};
+    case 109: return {Kind::Icr, 2};
+    case 113: return {Kind::Sit, 2};
+    case 150: return intercorrelations ? TFormatChoice{Kind::Icr, 2} : TFormatChoice{Kind::Standard, 0};
+    case 151:
+    case 152: return {intercorrelations ? Kind::IcrTWert : Kind::TWert, 0};
+    case 153: return {Kind::Ssw, 0};
+    case 155: return {intercorrelations ? Kind::Icr : Kind::Effekt, 2};
+    case 156: return {intercorrelations ? Kind::IcrSig : Kind::Ssw, 0};
+    case 157: return {Kind::Profil, 2};
+    default: throw NotImplemented(n);
+    }
+}
+
+void TEvaluationDispatcher::KeepResult(int n, const tpResultMatrix& result)
+{
+    if (IsPrePostDifference(n)) {
+        PrePostDifference = result;
+        PrePostKind = PrePostKindOf(n - 100);
+        DifferenceReady = true;
+        CorrectionReady = false;
+        EffectSizesReady = false;
+    } else if (n == 150) {
+        ResidualCorrected = result;
+        CorrectionReady = true;
+    } else if (n == 155) {
+        EffectSizes = result;
+        EffectSizesReady = true;
+    }
+}
+
+void TEvaluationDispatcher::CheckPrePostStep(int n) const
+{
+    if (!IsFollowUpStep(n))
+        return;
+    if (!DifferenceReady)
+        throw EMerlaError(QStringLiteral("Bitte führen Sie zuerst einen Datenvergleich durch!"));
+    if (n == 152 && !CorrectionReady)
+        throw EMerlaError(QStringLiteral("Bitte führen Sie zuerst die Residualkorrektur durch!"));
+    if (n == 156 && !EffectSizesReady)
+        throw EMerlaError(QStringLiteral("Bitte berechnen Sie zuerst die Effektstärke nach Steyer!"));
+    if ((n == 153 && PrePostKind != QLatin1Char('t')) || (n == 157 && PrePostKind == QLatin1Char('i')))
+        throw EMerlaError(NotAvailableMessage);
+}
