@@ -227,6 +227,9 @@ public:
     // file (".itm", loaded and scored in a private case object).
     void ComputeProfileComparison(tpResultMatrix& out, const QString& path) const;
     void ProfileCorrelation(tpResultMatrix& out, const tpResultMatrix& a, const tpResultMatrix& b) const;
+    // The profile a case is compared with: the raw scores of a case file
+    // (".itm") or the values of a result file.
+    tpResultMatrix ReadProfile(const QString& path) const;
 
     // --- strengths and weaknesses ---------------------------------------------
     void ComputeStrengthsWeaknesses(tpResultMatrix& out) const;

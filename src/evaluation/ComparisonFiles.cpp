@@ -103,6 +103,11 @@ std::vector<QString> KlaValueTexts(const QString& path, int lineNumber, const QS
 
 }  // namespace
 
+bool IsCaseFile(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("itm"), Qt::CaseInsensitive) == 0;
+}
+
 QString CompanionPath(const QString& path, const QString& extension)
 {
     const QString name = QFileInfo(path).fileName();

@@ -18,3 +18,7 @@ using tpKlaDifficulties =
 // The same path with its extension replaced (or added), e.g. the ".dev"
 // file of standard deviations beside a ".mea" file of means.
 QString CompanionPath(const QString& path, const QString& extension);
+
+// Whether a comparison path names a case file (".itm", any letter case)
+// rather than a result file.
+bool IsCaseFile(const QString& path);

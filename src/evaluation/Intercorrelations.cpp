@@ -5,44 +5,20 @@
 
 #include "case/DataClass.h"
 
+#include "evaluation/Correlation.h"
 #include "evaluation/FloatGuard.h"
 
 #include <cmath>
 
 namespace {
 
-// Pearson's r of the two dimensions over the situations, with S − 1 in all
-// three quotients; a dimension that does not vary correlates 0 with every
-// other. Sums, means and deviations are kept as singles.
+// The correlation of two dimensions over the situations.
 float DimensionCorrelation(const tpResultMatrix& scores, int situations, int first, int second)
 {
-    float sumFirst = 0;
-    float sumSecond = 0;
-    for (int s = 1; s <= situations; ++s) {
-        sumFirst += scores[s][first];
-        sumSecond += scores[s][second];
-    }
-    const float meanFirst = float(static_cast<long double>(sumFirst) / situations);
-    const float meanSecond = float(static_cast<long double>(sumSecond) / situations);
-
-    float squaresFirst = 0;
-    float squaresSecond = 0;
-    float products = 0;
-    for (int s = 1; s <= situations; ++s) {
-        const long double x = static_cast<long double>(scores[s][first]) - meanFirst;
-        const long double y = static_cast<long double>(scores[s][second]) - meanSecond;
-        squaresFirst = float(squaresFirst + x * x);
-        squaresSecond = float(squaresSecond + y * y);
-        products = float(products + x * y);
-    }
-    // One situation makes every quotient 0/0, which the guard reports.
-    const int divisor = situations - 1;
-    const float deviationFirst = float(std::sqrt(static_cast<long double>(squaresFirst) / divisor));
-    const float deviationSecond = float(std::sqrt(static_cast<long double>(squaresSecond) / divisor));
-    const float covariance = float(static_cast<long double>(products) / divisor);
-    if (deviationFirst == 0 || deviationSecond == 0)
-        return 0;
-    return float(covariance / (static_cast<long double>(deviationFirst) * deviationSecond));
+    TValuePairs pairs;
+    for (int s = 1; s <= situations; ++s)
+        pairs.emplace_back(scores[s][first], scores[s][second]);
+    return PearsonCorrelation(pairs);
 }
 
 float AbsoluteDifference(float a, float b) { return float(std::fabs(static_cast<long double>(a) - b)); }

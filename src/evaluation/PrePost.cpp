@@ -45,11 +45,6 @@ QChar KindOfMethod(int method)
     throw EMerlaError(IllegalFunctionMessage);
 }
 
-bool IsCaseFile(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QStringLiteral("itm"), Qt::CaseInsensitive) == 0;
-}
-
 // Entry 0 of the comparison files is the other case, then the comparison
 // files of the step in the order they were chosen.
 const QString& CompareFile(const QStringList& files, int index)
@@ -228,16 +223,5 @@ void TDataClass::ComputeSteyerEffectSize(tpResultMatrix& out, const QStringList&
 void TDataClass::ComputePrePostProfile(tpResultMatrix& out, const tpResultMatrix& difference,
                                        const QString& path) const
 {
-    tpResultMatrix profile;
-    if (IsCaseFile(path)) {
-        // A case chosen as the profile is read from where it was found.
-        TDataClass other(Options);
-        other.DataDirectory.clear();
-        other.LoadCase(path);
-        other.ScoreCase();
-        profile = other.RawScores();
-    } else {
-        ReadResultFile(path, profile);
-    }
-    ProfileCorrelation(out, difference, profile);
+    ProfileCorrelation(out, difference, ReadProfile(path));
 }

@@ -3,6 +3,8 @@
 
 #include "case/DataClass.h"
 
+#include "evaluation/ComparisonFiles.h"
+#include "evaluation/Correlation.h"
 #include "evaluation/FloatGuard.h"
 
 #include <QFileInfo>
@@ -13,46 +15,10 @@
 
 namespace {
 
-using TPairs = std::vector<std::pair<float, float>>;
+using TPairs = TValuePairs;
 
 constexpr long double TScale = 10.0L;
 constexpr long double TMean = 50.0L;
-
-// Pearson's r with the sample deviations; sums, means and deviations are
-// singles. A profile without spread correlates with nothing: 0.
-float Correlation(const TPairs& pairs)
-{
-    const long double n = static_cast<long double>(pairs.size());
-    // One pair or none leaves no degree of freedom: 0/0.
-    if (pairs.size() < 2)
-        throw EMerlaError(InvalidFloatOperationMessage);
-    float sumX = 0.0f, sumY = 0.0f;
-    for (const auto& [x, y] : pairs) {
-        sumX += x;
-        sumY += y;
-    }
-    const float meanX = static_cast<float>(sumX / n);
-    const float meanY = static_cast<float>(sumY / n);
-    float squaresX = 0.0f, squaresY = 0.0f, products = 0.0f;
-    for (const auto& [x, y] : pairs) {
-        const long double dx = static_cast<long double>(x) - meanX;
-        const long double dy = static_cast<long double>(y) - meanY;
-        squaresX = static_cast<float>(squaresX + dx * dx);
-        squaresY = static_cast<float>(squaresY + dy * dy);
-        products = static_cast<float>(products + dx * dy);
-    }
-    const float deviationX = static_cast<float>(std::sqrt(squaresX / (n - 1)));
-    const float deviationY = static_cast<float>(std::sqrt(squaresY / (n - 1)));
-    const float covariance = static_cast<float>(products / (n - 1));
-    if (deviationX == 0.0f || deviationY == 0.0f)
-        return 0.0f;
-    return static_cast<float>(covariance / (static_cast<long double>(deviationX) * deviationY));
-}
-
-bool IsCaseFile(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QStringLiteral("itm"), Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace
 
@@ -85,10 +51,11 @@ void TDataClass::ComputeTValues(tpResultMatrix& out, const QString& path, const 
     });
 }
 
-void TDataClass::ComputeProfileComparison(tpResultMatrix& out, const QString& path) const
+tpResultMatrix TDataClass::ReadProfile(const QString& path) const
 {
     tpResultMatrix profile;
     if (IsCaseFile(path)) {
+        // A case chosen as the profile is read from where it was found.
         TDataClass other(Options);
         other.DataDirectory.clear();  // path is complete
         other.LoadCase(path);
@@ -97,7 +64,12 @@ void TDataClass::ComputeProfileComparison(tpResultMatrix& out, const QString& pa
     } else {
         ReadResultFile(path, profile);
     }
-    ProfileCorrelation(out, RawScores(), profile);
+    return profile;
+}
+
+void TDataClass::ComputeProfileComparison(tpResultMatrix& out, const QString& path) const
+{
+    ProfileCorrelation(out, RawScores(), ReadProfile(path));
 }
 
 void TDataClass::ProfileCorrelation(tpResultMatrix& out, const tpResultMatrix& a, const tpResultMatrix& b) const
@@ -117,10 +89,10 @@ void TDataClass::ProfileCorrelation(tpResultMatrix& out, const tpResultMatrix& a
         tpResultMatrix r;
         FillMatrix(r, MissingMark);
         for (int situation = 1; situation <= SituationCount; ++situation)
-            r[situation][0] = Correlation(pairsOf([=](int s, int) { return s == situation; }));
+            r[situation][0] = PearsonCorrelation(pairsOf([=](int s, int) { return s == situation; }));
         for (int dimension = 1; dimension <= dimensions; ++dimension)
-            r[0][dimension] = Correlation(pairsOf([=](int, int d) { return d == dimension; }));
-        r[0][0] = Correlation(pairsOf([](int, int) { return true; }));
+            r[0][dimension] = PearsonCorrelation(pairsOf([=](int, int d) { return d == dimension; }));
+        r[0][0] = PearsonCorrelation(pairsOf([](int, int) { return true; }));
         return r;
     });
 }
