@@ -67,9 +67,6 @@ TEvaluationResult TEvaluationDispatcher::RunEvaluation(int n, const QString& pat
     FillMatrix(*matrix, Data.MissingMark);
     RunGuarded([&] { Compute(n, path, *matrix); });
 
-    LastEvaluation = n;
-    KeepResult(n, *matrix);
-
     TEvaluationResult result;
     result.Evaluation = n;
     result.FormatKind = format.Kind;
@@ -78,6 +75,11 @@ TEvaluationResult TEvaluationDispatcher::RunEvaluation(int n, const QString& pat
     result.Matrix = std::move(matrix);
     result.Format = CreateResultFormat(format.Kind, MakeResultLayout(Options, *result.Matrix, Data), format.Decimals,
                                        Data.ItemIsResource);
+
+    // Kept only once the result can be shown: a format that refuses the
+    // layout must not leave a half-started comparison behind.
+    LastEvaluation = n;
+    KeepResult(n, *result.Matrix);
     return result;
 }
 
