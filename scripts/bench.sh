@@ -1,9 +1,87 @@
 #!/usr/bin/env bash
-# Builds in release mode and prints the benchmark table.
+# Builds in release mode, runs the benchmarks and prints one table: time per
+# iteration (median of the repetitions), the ratio of each listing to the
+# byte-reading baseline of the same run, and the targets.
+#
+#   scripts/bench.sh [extra merla_bench options, e.g. --benchmark_filter=Evaluat]
+#
+# REPETITIONS (default 3) sets how often each benchmark is repeated. Ratios and
+# targets use CPU time, which other processes on a busy machine disturb less
+# than wall time; both are shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh libbenchmark-dev
 BUILD_DIR=${BUILD_DIR:-build-release}
+REPETITIONS=${REPETITIONS:-3}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERLA_BUILD_TESTS=OFF -DMERLA_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD_DIR" --target merla_bench
-"$BUILD_DIR/merla_bench" "$@"
+
+results="$BUILD_DIR/bench-results.json"
+log="$BUILD_DIR/bench-console.txt"
+echo "Running merla_bench ($REPETITIONS repetitions; console output in $log) ..."
+"$BUILD_DIR/merla_bench" --benchmark_repetitions="$REPETITIONS" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=json "$@" >"$log"
+
+python3 - "$results" <<'PY'
+import json
+import sys
+
+with open(sys.argv[1]) as f:
+    report = json.load(f)
+
+to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+rows = {}  # name -> (real ns, cpu ns), median where repeated
+order = []
+for b in report["benchmarks"]:
+    name = b.get("run_name", b["name"])
+    aggregate = b.get("aggregate_name")
+    if b.get("run_type") == "aggregate" and aggregate != "median":
+        continue
+    if name in rows and aggregate != "median":
+        continue
+    scale = to_ns[b.get("time_unit", "ns")]
+    if name not in rows:
+        order.append(name)
+    rows[name] = (b["real_time"] * scale, b["cpu_time"] * scale)
+
+
+def show(ns):
+    for unit, factor in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= factor:
+            return f"{ns / factor:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+baseline = rows.get("BM_BaselineReadBytes")
+# name -> (description, measured text, met)
+targets = {}
+for name, limit in (("BM_ListCasesPlain", 2.0), ("BM_ListCasesFiltered", 4.0)):
+    if name in rows and baseline:
+        ratio = rows[name][1] / baseline[1]
+        targets[name] = (f"<= {limit:g} x baseline", f"{ratio:.2f} x", ratio <= limit)
+if "BM_EvaluateCaseComplete" in rows:
+    cpu = rows["BM_EvaluateCaseComplete"][1]
+    targets["BM_EvaluateCaseComplete"] = ("< 2 ms", show(cpu), cpu < 2e6)
+
+header = ("Benchmark", "Real time", "CPU time", "Ratio", "Target", "Met")
+table = []
+for name in order:
+    real, cpu = rows[name]
+    ratio, target, met = "", "", ""
+    if name in targets:
+        target, measured, ok = targets[name]
+        ratio = measured if measured.endswith(" x") else ""
+        met = "yes" if ok else "NO"
+    table.append((name, show(real), show(cpu), ratio, target, met))
+widths = [max(len(r[i]) for r in [header] + table) for i in range(len(header))]
+line = lambda r: "  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths)))
+print()
+print(line(header))
+print("  ".join("-" * w for w in widths))
+for r in table:
+    print(line(r))
+missed = [n for n, t in targets.items() if not t[2]]
+print()
+print(f"Targets measured: {len(targets)}, met: {len(targets) - len(missed)}"
+      + (f", missed: {', '.join(missed)}" if missed else ""))
+PY
