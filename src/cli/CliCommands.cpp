@@ -360,6 +360,7 @@ TJson EvaluateCommandFromArguments(const TArguments& arguments)
     const QStringList compareFiles = arguments.Has("--compare-files")
                                          ? arguments.Value("--compare-files").split(QLatin1Char(','))
                                          : QStringList();
+    CheckRunArguments(arguments.All("--run"));
     TCliSession session(arguments.Value("--data-dir"));
     return EvaluateCommand(session, arguments.Value("--case"), !arguments.Has("--pre"), compareFiles,
                            arguments.All("--run"));

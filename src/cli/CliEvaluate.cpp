@@ -74,6 +74,12 @@ TJson ResultDocument(const TEvaluationResult& result, bool hasAdditionalData)
 
 }  // namespace
 
+void CheckRunArguments(const QStringList& runs)
+{
+    for (const QString& run : runs)
+        ParseRun(run, QString());
+}
+
 TJson EvaluateCommand(TCliSession& session, const QString& caseFile, bool otherIsPost,
                       const QStringList& compareFiles, const QStringList& runs)
 {

@@ -10,6 +10,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ApplyProcessConventions();
+    // What the desktop program shows in a message box without ending the
+    // action (a damaged norm file, for one) goes to standard error here, so
+    // a script sees it and standard output stays one document.
+    SetMessageHandler([](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); });
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     try {
