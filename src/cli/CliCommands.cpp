@@ -305,12 +305,16 @@ TJson AnonymiseCommand(const TArguments& arguments)
     const QStringList files = arguments.Positional.mid(1);
     if (files.isEmpty())
         throw EUsageError(QStringLiteral("anonymise braucht mindestens einen Dateinamen."));
+    // Every name is checked before the first copy is written, so a refused
+    // name does not leave the call half done.
+    for (const QString& file : files)
+        TCliSession::CheckedFileName(file);
     TCliSession session(arguments.Value("--data-dir"));
     TErrorListClass errors;
     TJson anonymised = TJson::EmptyArray();
     for (const QString& file : files) {
         const int before = int(errors.size());
-        session.Data->AnonymiseCase(&errors, TCliSession::CheckedFileName(file));
+        session.Data->AnonymiseCase(&errors, file);
         if (errors.size() == before)
             anonymised.Append(file);
     }

@@ -217,6 +217,14 @@ TEST_F(CliTest, AnonymiseListsAMissingFileAsAnError)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("099mpre.itm"))) << errors[0].toStdString();
 }
 
+TEST_F(CliTest, AnonymiseRefusesAPathBeforeWritingAnything)
+{
+    EXPECT_CLI_FAILS(Run({"anonymise", "007mpre.itm", "../007mpre.itm"}),
+                     QStringLiteral("Ungültiger Dateiname: ../007mpre.itm (erwartet wird der Name einer Datei im "
+                                    "Datenverzeichnis)"));
+    EXPECT_FALSE(QFileInfo::exists(AnonymDir() + QStringLiteral("007mpre.itm")));
+}
+
 // --- next-case-number ---------------------------------------------------------------------------
 
 TEST_F(CliTest, NextCaseNumberIsPaddedToThreeDigits)
