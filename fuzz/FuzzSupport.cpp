@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,7 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Never destroyed: at exit Qt's own globals may already be gone, and the
     // application object's destructor would then touch freed state.
     new QCoreApplication(appArgc, appArgv);
-    env.Root = new QTemporaryDir();
+    // Every saved case is synced to disk before it is renamed; in memory that
+    // costs nothing, on a disk it would bound the whole run.
+    const QString memory = QStringLiteral("/dev/shm");
+    env.Root = QFileInfo(memory).isWritable() ? new QTemporaryDir(memory + QStringLiteral("/merla-fuzz-XXXXXX"))
+                                              : new QTemporaryDir();
     // Registered after Qt's globals exist, so it runs before they are torn down.
     std::atexit([] { delete Environment().Root; });
     const QString root = env.Root->path();
