@@ -129,10 +129,16 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
     // path, so whatever the user typed cannot reach outside the directory.
     for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {
         const QString path = DataDirectory + name;
-        if (!Filter->Matches(path, errors))
+        tpPersData header;
+        if (!Filter->Matches(path, errors, &header))
             continue;
-        TErrorListClass ignored;
-        items.append(CaseItem(ReadCaseHeader(path, ignored)));
+        // Without a content check the filter read nothing; the first line is
+        // all the listing needs.
+        if (header.FileName.isEmpty()) {
+            TErrorListClass ignored;
+            header = ReadCaseHeader(path, ignored);
+        }
+        items.append(CaseItem(header));
     }
 }
 

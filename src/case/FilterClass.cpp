@@ -66,7 +66,7 @@ void TFilterClass::Assign(const TFilterClass& source)
     QuestionnaireSelection = source.QuestionnaireSelection;
 }
 
-bool TFilterClass::Matches(const QString& path, TErrorListClass& errors) const
+bool TFilterClass::Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader) const
 {
     if (!Active || !(CheckAnswers || CheckCriteria || CheckQuestionnaires))
         return true;
@@ -75,6 +75,8 @@ bool TFilterClass::Matches(const QString& path, TErrorListClass& errors) const
     TDataClass record(Options);
     record.DataDirectory = WithSeparator(QDir::toNativeSeparators(file.path()));
     record.LoadCase(file.fileName(), &errors);
+    if (loadedHeader)
+        *loadedHeader = record.PersData;
 
     const auto lacksQuestionnaires = [&] {
         return FreeSlotMode ? LacksFreeSlots(record, QuestionnaireSelection)

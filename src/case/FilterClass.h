@@ -13,6 +13,8 @@
 #include <array>
 #include <vector>
 
+struct tpPersData;
+
 // One row of a catalogue or comparison-file listing, independent of any
 // widget so that list views and the command-line tool show the same rows.
 struct TCaseListItem {
@@ -57,8 +59,9 @@ public:
     void AdjustToOptions();
     void Assign(const TFilterClass& source);
     // Whether the case file at path is listed. A content check loads the case
-    // once; its read problems go to errors.
-    bool Matches(const QString& path, TErrorListClass& errors) const;
+    // once; its read problems go to errors, and its header record to
+    // loadedHeader when given, so that the listing need not read it again.
+    bool Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader = nullptr) const;
 
 private:
     TOptionsClass& Options;
