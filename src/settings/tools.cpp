@@ -390,6 +390,12 @@ void SaveFileAtomically(const QString& path, const QByteArray& content)
         fail(file.errorString());
     if (file.write(content) != content.size())
         fail(file.errorString());
+    // QSaveFile buffers the content and writes it out while committing, but
+    // takes a failure of that last write (disk full, file-size limit) for
+    // success and renames the cut temporary file over the old one. Flushing
+    // here first lets the failure surface while the old file is still whole.
+    if (!file.flush())
+        fail(file.errorString());
     if (!file.commit())
         fail(file.errorString());
 }

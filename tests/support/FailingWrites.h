@@ -1,0 +1,51 @@
+#pragma once
+
+// Ways to make a file write fail on purpose, so that the error paths of the
+// writers are tested instead of assumed. The tests run as root, which ignores
+// permission bits, so the ways that work for everyone come first: a target
+// that is a directory, a parent that is a regular file and a file-size limit
+// (the kernel enforces RLIMIT_FSIZE for root as well). A read-only directory
+// is offered too and reports when it has no effect, so a test can skip it.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+// Every file below a directory, by its relative path, with its bytes;
+// directories appear as entries ending in "/" with no bytes. Comparing two
+// snapshots shows both a changed file and a file left behind.
+using TDirSnapshot = QMap<QString, QByteArray>;
+TDirSnapshot SnapshotDir(const QString& directory);
+
+// The message of the EMerlaError the action raised; fails the test and
+// returns an empty text when it raised none.
+QString ExpectMerlaError(const std::function<void()>& action);
+
+// Runs the action with the file-size limit at the given number of bytes and
+// SIGXFSZ ignored, so an oversized write fails with EFBIG instead of killing
+// the test; limit and signal are restored afterwards, also on an exception.
+// Check outside the call (ExpectMerlaError around it): while the limit holds,
+// test output into a log file beyond the limit is lost too.
+void WithFileSizeLimit(long long bytes, const std::function<void()>& action);
+
+// Makes a directory read-only for its lifetime. Effective() tells whether a
+// write into it really fails (it does not for root).
+class TReadOnlyDir {
+public:
+    explicit TReadOnlyDir(const QString& directory);
+    ~TReadOnlyDir();
+    TReadOnlyDir(const TReadOnlyDir&) = delete;
+    TReadOnlyDir& operator=(const TReadOnlyDir&) = delete;
+    bool Effective() const { return Blocks; }
+
+private:
+    QString Directory;
+    bool Blocks = false;
+};
+
+// The ways a test can make a write fail.
+enum class TWriteFailure { TargetIsDirectory, ParentIsFile, FileSizeLimit, ReadOnlyDirectory };
+std::string WriteFailureName(TWriteFailure failure);
