@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -33,12 +35,51 @@ constexpr int KlaFirstItemLine = 3;
 constexpr int KlaSeparatorLength = 20;
 constexpr int KlaValueLength = 8;
 
+// The plain decimals these files are made of ("-12.75") are read here
+// rather than by toDouble, which costs thousands of instructions a field and
+// dominated every evaluation that reads a norm. A mantissa of at most 15
+// digits and a power of ten up to 10^15 are exact in a double, so the one
+// division rounds correctly, exactly as toDouble does. Everything else
+// (exponents, "+", ".5", "5.", a negative zero, longer digit strings) is
+// left to toDouble.
+std::optional<double> PlainDecimal(QStringView text)
+{
+    static constexpr std::array<double, 16> PowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int MaxDigits = 15;
+    qsizetype at = 0;
+    const bool negative = !text.isEmpty() && text.front() == QLatin1Char('-');
+    if (negative)
+        ++at;
+    std::int64_t mantissa = 0;
+    int digits = 0, integerDigits = 0, decimals = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > MaxDigits)
+                return std::nullopt;
+            mantissa = mantissa * 10 + (c - u'0');
+            ++(point ? decimals : integerDigits);
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (integerDigits == 0 || (point && decimals == 0) || (negative && mantissa == 0))
+        return std::nullopt;
+    const double value = static_cast<double>(mantissa) / PowersOfTen[decimals];
+    return negative ? -value : value;
+}
+
 // A decimal number with "." as the point; nullopt for anything else,
 // including texts that only a locale or an infinity would accept.
 std::optional<float> StrictNumber(const QString& text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
+    bool ok = true;
+    const std::optional<double> plain = PlainDecimal(text);
+    const double value = plain ? *plain : text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     const float single = static_cast<float>(value);

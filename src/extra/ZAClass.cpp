@@ -12,9 +12,11 @@
 #include "settings/tools.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,6 +26,23 @@ bool InTable(const tpResults& texts, int storedRow, int col)
 {
     return storedRow >= 0 && storedRow < int(texts.size()) && col >= 0
         && col < int(texts[storedRow].size());
+}
+
+// Compiling a pattern (with its JIT code) cost more than the rest of reading
+// a case file's blocks, and the patterns of a kind never change; so each
+// distinct pattern is compiled once per thread and shared from then on.
+QRegularExpression CompiledOnce(const QRegularExpression& expression)
+{
+    constexpr qsizetype CacheLimit = 256;
+    using TKey = std::pair<QString, int>;
+    thread_local QHash<TKey, QRegularExpression> cache;
+    const TKey key{expression.pattern(), int(expression.patternOptions().toInt())};
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    if (cache.size() >= CacheLimit)
+        cache.clear();
+    return *cache.insert(key, expression);
 }
 
 }  // namespace
@@ -209,10 +228,11 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
 {
     // The block name is a pattern of its own; should it ever be no valid
     // pattern, it is looked for literally.
-    QRegularExpression header(QLatin1Char('^') + Name + QLatin1Char(':'));
+    QRegularExpression header = CompiledOnce(QRegularExpression(QLatin1Char('^') + Name + QLatin1Char(':')));
     if (!header.isValid())
-        header.setPattern(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':'));
-    const QRegularExpression rowPattern = RowPattern();
+        header = CompiledOnce(
+            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':')));
+    const QRegularExpression rowPattern = CompiledOnce(RowPattern());
 
     Clear();
     int taken = 0;
