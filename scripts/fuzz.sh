@@ -31,9 +31,11 @@ for target in "${targets[@]}"; do
     # The repository's seeds stay as they are; new inputs go to the copy.
     cp fuzz/corpus/"$target"/* "$work/corpus/" 2>/dev/null || true
     log="$work/fuzz.log"
+    dict=()
+    [[ -f fuzz/dict/$target.dict ]] && dict=(-dict="fuzz/dict/$target.dict")
     set +e
     "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$log" 2>&1
+        -print_final_stats=1 "${dict[@]}" -artifact_prefix="$work/artifacts/" "$work/corpus" >"$log" 2>&1
     status=$?
     set -e
     executions=$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)

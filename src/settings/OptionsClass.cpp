@@ -116,7 +116,11 @@ public:
     float Decimal(const QString& key) {
         bool ok = false;
         const double value = Text(key, std::numeric_limits<int>::max()).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(value) || std::fabs(value) > double(FLT_MAX))
+        // Halfway between FLT_MAX and the next power of two: everything below
+        // rounds to a finite float. The file writes FLT_MAX with 15 digits,
+        // which lies just above it, and must read back.
+        constexpr double FloatLimit = double(FLT_MAX) + 0x1p103;
+        if (!ok || !std::isfinite(value) || std::fabs(value) >= FloatLimit)
             throw Invalid(key);
         return float(value);
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <functional>
 #include <limits>
 
@@ -359,6 +360,25 @@ TEST_F(OptionsTest, ChangedSettingsSurviveWritingAndReading) {
     ExpectSameSettings(read, written);
     EXPECT_EQ(read.WaitTime, 123456789);
     EXPECT_EQ(read.FreeSlotNames[2].toStdString(), "Geschwister: Anzahl");
+}
+
+// The largest float is written with 15 digits, a little above its value; the
+// file must still read back, and numbers beyond the float range must not.
+TEST_F(OptionsTest, LargestFloatValuesSurviveWritingAndReading) {
+    UseCaseModel();
+    TOptionsClass written;
+    written.MissingMark = FLT_MAX;
+    written.StrengthWeaknessFactor = -FLT_MAX;
+    TOptionsClass read;
+    read.ReadOptionsFrom(JoinOemLines(written.OptionsText()));
+    EXPECT_EQ(read.MissingMark, FLT_MAX);
+    EXPECT_EQ(read.StrengthWeaknessFactor, -FLT_MAX);
+
+    QStringList lines = written.OptionsText();
+    SetValue(lines, QStringLiteral("Fehlzeichenzahl"), QStringLiteral("3.4028236e38"));
+    TOptionsClass beyond;
+    EXPECT_EQ(ErrorText([&] { beyond.ReadOptionsFrom(JoinOemLines(lines)); }),
+              InvalidValueMessage(QStringLiteral("Fehlzeichenzahl"), beyond.DataDir));
 }
 
 TEST_F(OptionsTest, KeysInReverseOrderAreAllFound) {
