@@ -35,6 +35,19 @@ QString PersonRow(const QString& label, const QString& value)
     return QStringLiteral("   <tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>");
 }
 
+// The names come from the case: a path separator in them would nest the
+// report directory, and a character Windows forbids in file names would make
+// it impossible, so such characters become "_".
+QString FileNamePart(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString part = text;
+    for (QChar& c : part)
+        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
+            c = u'_';
+    return part;
+}
+
 QString TwoDigits(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
 
 QByteArray BmpBytes(const QImage& picture)
@@ -204,7 +217,8 @@ QString TReportClass::MakeReportDirName()
     const QDate today = Clock().date();
     const QString year = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));
     const QString prefix = QStringLiteral("report_%1_%2_%3_%4%5%6_")
-                               .arg(ReportPerson.LastName, ReportPerson.FirstName, base, year.mid(2, 2),
+                               .arg(FileNamePart(ReportPerson.LastName), FileNamePart(ReportPerson.FirstName),
+                                    FileNamePart(base), year.mid(2, 2),
                                     TwoDigits(today.month()), TwoDigits(today.day()));
     // A directory without files is free: it was made for a report that never
     // received an addition.

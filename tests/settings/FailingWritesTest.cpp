@@ -1,0 +1,192 @@
+// The options file with its backup and the error file made to fail: our
+// German message names the file, every file of the data directory keeps its
+// bytes, nothing is left behind.
+
+#include "settings/OptionsClass.h"
+#include "settings/tools.h"
+#include "support/FailingWrites.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString OptionsName = QStringLiteral("optio.dll");
+const QString BackupName = QStringLiteral("optio.old");
+const QByteArray OldOptions = "alte Einstellungen\r\n";
+const QByteArray OlderOptions = "noch ältere Einstellungen\r\n";
+constexpr long long TinyFileSize = 16;
+
+void ExpectGermanMessageNaming(const QString& message, const QString& file)
+{
+    static const QRegularExpression german(QStringLiteral("kann nicht (geschrieben|erstellt) werden"));
+    EXPECT_TRUE(message.contains(german)) << message.toStdString();
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+}
+
+struct TOptionsFailure {
+    const char* Name;
+    TWriteFailure Failure;
+    // The file that cannot be written, and for the directory case the one
+    // that is a directory.
+    QString FailingFile;
+};
+
+class FailingOptionsWrites : public ::testing::TestWithParam<TOptionsFailure> {
+protected:
+    TTempDataDir Data;
+    void SetUp() override
+    {
+        Data.Register();
+        Data.Write(OptionsName, OldOptions);
+        Data.Write(BackupName, OlderOptions);
+    }
+};
+
+// Every way stops the writing before the data directory changes: the file
+// that fails is the backup (the options file has not been touched yet) or
+// the options file itself (whose directory entry is then a directory).
+TEST_P(FailingOptionsWrites, FailureIsReportedAndBothFilesStay)
+{
+    const TOptionsFailure& param = GetParam();
+    TOptionsClass options;
+    std::unique_ptr<TReadOnlyDir> readOnly;
+    switch (param.Failure) {
+    case TWriteFailure::TargetIsDirectory:
+        ASSERT_TRUE(QFile::remove(Data.File(param.FailingFile)));
+        ASSERT_TRUE(QDir().mkdir(Data.File(param.FailingFile)));
+        break;
+    case TWriteFailure::ReadOnlyDirectory:
+        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
+        if (!readOnly->Effective())
+            GTEST_SKIP() << "permission bits do not stop this user (root)";
+        break;
+    case TWriteFailure::ParentIsFile:
+    case TWriteFailure::FileSizeLimit:
+        break;
+    }
+    const TDirSnapshot before = SnapshotDir(Data.Path());
+    const QString message = ExpectMerlaError([&] {
+        if (param.Failure == TWriteFailure::FileSizeLimit)
+            WithFileSizeLimit(TinyFileSize, [&] { options.WriteOptions(); });
+        else
+            options.WriteOptions();
+    });
+    readOnly.reset();
+
+    ExpectGermanMessageNaming(message, param.FailingFile);
+    EXPECT_EQ(SnapshotDir(Data.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionsAndBackup, FailingOptionsWrites,
+    ::testing::Values(TOptionsFailure{"BackupIsDirectory", TWriteFailure::TargetIsDirectory, BackupName},
+                      TOptionsFailure{"OptionsFileIsDirectory", TWriteFailure::TargetIsDirectory, OptionsName},
+                      TOptionsFailure{"BackupOverSizeLimit", TWriteFailure::FileSizeLimit, BackupName},
+                      TOptionsFailure{"ReadOnlyDataDirectory", TWriteFailure::ReadOnlyDirectory, BackupName}),
+    [](const ::testing::TestParamInfo<TOptionsFailure>& info) { return std::string(info.param.Name); });
+
+// The backup got through, the new options file did not: the options file is
+// the old one byte for byte, and the backup holds the same old bytes, so one
+// good generation is never lost.
+TEST_F(FailingOptionsWrites, OptionsFileOverSizeLimitAfterTheBackupKeepsTheOldOne)
+{
+    TOptionsClass options;
+    ASSERT_LT(OldOptions.size(), TinyFileSize * 2);
+    ASSERT_GT(JoinOemLines(options.OptionsText()).size(), TinyFileSize * 2);
+    const QString message =
+        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize * 2, [&] { options.WriteOptions(); }); });
+
+    ExpectGermanMessageNaming(message, OptionsName);
+    TDirSnapshot expected;
+    expected.insert(OptionsName, OldOptions);
+    expected.insert(BackupName, OldOptions);
+    EXPECT_EQ(SnapshotDir(Data.Path()), expected);
+}
+
+// --- the error file --------------------------------------------------------------
+
+class FailingErrorFile : public ::testing::TestWithParam<TWriteFailure> {
+protected:
+    TTempDataDir Data;
+    void SetUp() override
+    {
+        Data.Register();
+        ClearMessages();
+    }
+    QString ErrorName() const { return QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName()); }
+};
+
+TEST_P(FailingErrorFile, FailureReachesTheCallerAndTheOldFileStays)
+{
+    std::unique_ptr<TReadOnlyDir> readOnly;
+    switch (GetParam()) {
+    case TWriteFailure::TargetIsDirectory:
+        ASSERT_TRUE(QDir().mkdir(Data.File(ErrorName())));
+        break;
+    case TWriteFailure::ReadOnlyDirectory:
+        Data.Write(ErrorName(), "alt -> Fehler\r\n");
+        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
+        if (!readOnly->Effective())
+            GTEST_SKIP() << "permission bits do not stop this user (root)";
+        break;
+    case TWriteFailure::FileSizeLimit:
+        Data.Write(ErrorName(), "alt -> Fehler\r\n");
+        break;
+    case TWriteFailure::ParentIsFile:
+        FAIL() << "the data directory is always there";
+    }
+    TErrorListClass list;
+    AddError(list, QStringLiteral("001mpre.itm"), QStringLiteral("Dateikopf hat ungültiges Format"));
+    AddError(list, QStringLiteral("002wpre.itm"), QStringLiteral("Zeile fehlt"));
+    const TDirSnapshot before = SnapshotDir(Data.Path());
+    const QString message = ExpectMerlaError([&] {
+        if (GetParam() == TWriteFailure::FileSizeLimit)
+            WithFileSizeLimit(TinyFileSize, [&] { ReportErrors(list); });
+        else
+            ReportErrors(list);
+    });
+    readOnly.reset();
+
+    ExpectGermanMessageNaming(message, ErrorName());
+    EXPECT_EQ(SnapshotDir(Data.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorFile, FailingErrorFile,
+                         ::testing::Values(TWriteFailure::TargetIsDirectory, TWriteFailure::FileSizeLimit,
+                                           TWriteFailure::ReadOnlyDirectory),
+                         [](const ::testing::TestParamInfo<TWriteFailure>& info) {
+                             return WriteFailureName(info.param);
+                         });
+
+// --- the one writing helper ------------------------------------------------------
+
+// QSaveFile keeps the content in a buffer and writes it out on commit; a
+// failure of that write must not rename the cut temporary file over the old
+// one. The limit binds root as well and is lifted again afterwards.
+TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
+{
+    TTempDataDir data;
+    const QString path = data.File(QStringLiteral("datei.txt"));
+    const QByteArray old = "alter Inhalt\r\n";
+    const QByteArray content(100, 'x');
+    data.Write(QStringLiteral("datei.txt"), old);
+
+    const QString message =
+        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize, [&] { SaveFileAtomically(path, content); }); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path)
+                                   + QStringLiteral(" kann nicht geschrieben werden (")))
+        << message.toStdString();
+    TDirSnapshot expected;
+    expected.insert(QStringLiteral("datei.txt"), old);
+    EXPECT_EQ(SnapshotDir(data.Path()), expected);
+
+    SaveFileAtomically(path, content);
+    EXPECT_EQ(data.Read(QStringLiteral("datei.txt")), content);
+}
+
+}  // namespace
