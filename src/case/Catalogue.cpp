@@ -256,7 +256,7 @@ QString TDataClass::ReadFileCaption(const QString& path, TErrorListClass& errors
         throw EMerlaError(ReadFailure(path, file));
     const QFileInfo info(path);
     const QStringList parts = ReadFirstLine(file).split(FieldSeparator);
-    const bool caseFile = info.suffix().compare(QLatin1String("itm"), Qt::CaseInsensitive) == 0;
+    const bool caseFile = IsCaseFile(path);
     if (parts.size() < (caseFile ? 6 : 4)) {
         AddError(errors, info.fileName(), QStringLiteral("Dateikopf lesen: ") + InvalidHeader);
         return UnknownCaption;

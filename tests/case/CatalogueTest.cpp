@@ -111,6 +111,7 @@ TEST_F(CatalogueTest, FilteredListingTakesPatternAndContentCheck)
     data.Filter->CheckAnswers = true;
     data.ListCases(items);
     EXPECT_EQ(Captions(items), (QStringList{"002mpre.itm", "045wpost.itm"}));
+    EXPECT_EQ(items[0].SubItems, (QStringList{"Name 002", "Eva", "01.02.1990", "01.03.2004"}));
 
     data.Filter->Pattern = QStringLiteral("???w*");
     data.ListCases(items);
