@@ -152,7 +152,7 @@ TEST_P(FailingCaseWrites, FailureIsReportedAndChangesNothing)
     case TWriteFailure::ReadOnlyDirectory:
         readOnly = std::make_unique<TReadOnlyDir>(targetDir);
         if (!readOnly->Effective())
-            GTEST_SKIP() << "permission bits do not stop this user (root)";
+            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
         break;
     case TWriteFailure::FileSizeLimit:
         break;

@@ -82,7 +82,7 @@ TEST_P(FailingReportWrites, FailureIsReportedAndThePageStaysWhole)
     } else if (param.Failure == TWriteFailure::ReadOnlyDirectory) {
         readOnly = std::make_unique<TReadOnlyDir>(reportDir);
         if (!readOnly->Effective())
-            GTEST_SKIP() << "permission bits do not stop this user (root)";
+            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
     }
 
     const TDirSnapshot before = SnapshotDir(Dir.Path());

@@ -63,7 +63,7 @@ TEST_P(FailingOptionsWrites, FailureIsReportedAndBothFilesStay)
     case TWriteFailure::ReadOnlyDirectory:
         readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
         if (!readOnly->Effective())
-            GTEST_SKIP() << "permission bits do not stop this user (root)";
+            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
         break;
     case TWriteFailure::ParentIsFile:
     case TWriteFailure::FileSizeLimit:
@@ -132,7 +132,7 @@ TEST_P(FailingErrorFile, FailureReachesTheCallerAndTheOldFileStays)
         Data.Write(ErrorName(), "alt -> Fehler\r\n");
         readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
         if (!readOnly->Effective())
-            GTEST_SKIP() << "permission bits do not stop this user (root)";
+            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
         break;
     case TWriteFailure::FileSizeLimit:
         Data.Write(ErrorName(), "alt -> Fehler\r\n");

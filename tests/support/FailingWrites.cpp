@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 TDirSnapshot SnapshotDir(const QString& directory)
 {
@@ -58,20 +62,54 @@ void WithFileSizeLimit(long long bytes, const std::function<void()>& action)
     action();
 }
 
+namespace {
+
+bool CanCreateFileIn(const QString& directory)
+{
+    QFile probe(directory + QStringLiteral("/.probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.remove();
+    return true;
+}
+
+// The immutable attribute of a directory: no entry can be made, renamed or
+// removed in it, whoever asks. Root may set it where permission bits do not
+// bind root; false where the file system or the capabilities do not allow it.
+bool SetImmutable(const QString& directory, bool on)
+{
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
 TReadOnlyDir::TReadOnlyDir(const QString& directory)
     : Directory(WithoutSeparator(directory))
 {
     QFile::setPermissions(Directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
     // Permission bits bind only where the kernel checks them; a probe tells.
-    QFile probe(Directory + QStringLiteral("/.probe"));
-    Blocks = !probe.open(QIODevice::WriteOnly);
-    if (!Blocks)
-        probe.remove();
+    Blocks = !CanCreateFileIn(Directory);
+    if (!Blocks && SetImmutable(Directory, true)) {
+        Immutable = true;
+        Blocks = !CanCreateFileIn(Directory);
+    }
 }
 
 TReadOnlyDir::~TReadOnlyDir()
 {
+    if (Immutable)
+        SetImmutable(Directory, false);
     QFile::setPermissions(Directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                          | QFileDevice::ExeOther);

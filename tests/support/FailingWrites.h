@@ -6,6 +6,7 @@
 // that is a directory, a parent that is a regular file and a file-size limit
 // (the kernel enforces RLIMIT_FSIZE for root as well). A read-only directory
 // is offered too and reports when it has no effect, so a test can skip it.
+// Linux only, as the test suite is.
 
 #include <QByteArray>
 #include <QMap>
@@ -31,8 +32,10 @@ QString ExpectMerlaError(const std::function<void()>& action);
 // test output into a log file beyond the limit is lost too.
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action);
 
-// Makes a directory read-only for its lifetime. Effective() tells whether a
-// write into it really fails (it does not for root).
+// Makes a directory read-only for its lifetime: permission bits, and for
+// root, who passes over those, the immutable attribute where the file system
+// and the capabilities allow it. Effective() tells whether a write into it
+// really fails; a test skips the way where it does not.
 class TReadOnlyDir {
 public:
     explicit TReadOnlyDir(const QString& directory);
@@ -44,6 +47,7 @@ public:
 private:
     QString Directory;
     bool Blocks = false;
+    bool Immutable = false;
 };
 
 // The ways a test can make a write fail.
