@@ -3,6 +3,7 @@
 // anonymising and rewriting cases, and finding comparison files.
 
 #include "case/DataClass.h"
+#include "case/PersDatIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -125,6 +127,10 @@ void TDataClass::ListCases(TCaseListItems& items)
 void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
 {
     items.clear();
+    // Only the content checks load cases and look for personal-data files.
+    std::optional<TPersDatIndexScope> persDatIndex;
+    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires))
+        persDatIndex.emplace(DataDirectory);
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
     for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {

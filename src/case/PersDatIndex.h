@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// While a catalogue listing runs, the personal-data files of its directory
+// are looked up in one listing taken at its start, not by a directory scan
+// per case: with the scan a filtered listing grew with the square of the
+// number of cases. The listing works from a snapshot of the case names
+// anyway; outside such a scope every lookup scans as before.
+class TPersDatIndexScope {
+public:
+    explicit TPersDatIndexScope(const QString& directory);
+    ~TPersDatIndexScope();
+    TPersDatIndexScope(const TPersDatIndexScope&) = delete;
+    TPersDatIndexScope& operator=(const TPersDatIndexScope&) = delete;
+
+    // The first name of the directory equal to name ignoring letter case
+    // ("" for none) when a scope of that directory is active, else nullopt.
+    static std::optional<QString> Find(const QString& directory, const QString& name);
+
+private:
+    QString Directory;
+    QStringList Names;
+    const TPersDatIndexScope* Outer;
+};
