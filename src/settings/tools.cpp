@@ -410,8 +410,10 @@ QStringList ListFiles(const QString& directory, const QStringList& patterns)
 
 QStringList ListSubdirectories(const QString& directory)
 {
+    // Linked folders are left out: a link back up the tree would make every
+    // recursive search run forever.
     QDir dir(directory);
-    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
 }
 
 QString WithSeparator(const QString& directory)

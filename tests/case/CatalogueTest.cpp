@@ -413,3 +413,17 @@ TEST_F(CatalogueTest, ComparisonFilesOfTheDataDirectoryLeaveTheOwnCaseOut)
     EXPECT_EQ(Captions(items), QStringList{"007 - Meier, Hans am 03.08.2004"});
     EXPECT_TRUE(RecordedMessages().isEmpty());
 }
+
+TEST_F(CatalogueTest, ComparisonFilesIgnoreALinkBackUpTheTree)
+{
+    Dir.Write(QStringLiteral("tw_a.mea"), Section + "2" + Section + "x" + Section + "Norm A" + Section + "\r\n");
+    ASSERT_TRUE(QDir(Dir.Path()).mkdir(QStringLiteral("unter")));
+    ASSERT_TRUE(QFile::link(Dir.Path(), Dir.File(QStringLiteral("unter/schleife"))));
+    TDataClass data(Options);
+    TCaseListItems items;
+    TErrorListClass errors;
+    EXPECT_EQ(data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(),
+                                       &errors),
+              1);
+    EXPECT_EQ(Captions(items), QStringList{"Norm A"});
+}
