@@ -126,8 +126,10 @@ QString TDataClass::FindLegacyPersDat(const QString& personKey) const
     const QString name = personKey + QStringLiteral("PERS.DAT");
     if (QFileInfo::exists(DataDirectory + name))
         return name;
-    if (personKey.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))))
-        return QString();
+    // A name pattern in the key would match other persons' files.
+    for (const QChar c : personKey)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']'))
+            return QString();
     if (const std::optional<QString> indexed = TPersDatIndexScope::Find(DataDirectory, name))
         return *indexed;
     return ListFiles(DataDirectory, {name}).value(0);

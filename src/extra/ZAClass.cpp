@@ -233,6 +233,14 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
         header = CompiledOnce(
             QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':')));
     const QRegularExpression rowPattern = CompiledOnce(RowPattern());
+    // Every line of the file is tested against the header of every kind; a
+    // name without pattern characters is a plain prefix, tested far cheaper.
+    static const QRegularExpression patternCharacters(QStringLiteral("[\\\\^$.|?*+()\\[\\]{}]"));
+    const bool literalName = !Name.contains(patternCharacters);
+    const QString headerText = Name + QLatin1Char(':');
+    auto isHeader = [&](const QString& text) {
+        return literalName ? text.startsWith(headerText) : header.match(text).hasMatch();
+    };
 
     Clear();
     int taken = 0;
@@ -241,7 +249,7 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
     try {
         while (index < lines.size()) {
             line = lines[index++];
-            if (!header.match(line).hasMatch())
+            if (!isHeader(line))
                 continue;
             int takenInBlock = 0;
             while (index < lines.size() && !lines[index].isEmpty()

@@ -336,19 +336,15 @@ QByteArray AnsiEncode(const QString& text) { return AnsiCodec()->fromUnicode(tex
 
 QStringList SplitLines(const QByteArray& bytes)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const bool lastLine = end < 0;
-        if (lastLine)
-            end = bytes.size();
-        qsizetype length = end - start;
-        if (length > 0 && bytes.at(start + length - 1) == '\r')
-            --length;
-        lines.append(OemToAnsi(bytes.mid(start, length)));
-        start = end + 1;
-    }
+    // The code page has one byte per character, so the whole text is decoded
+    // in one go and split afterwards; converting line by line costs a
+    // converter per line.
+    QStringList lines = OemToAnsi(bytes).split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
     return lines;
 }
 
