@@ -88,6 +88,8 @@ bool TDataClass::ReadCriteriaFromLines(const QStringList& lines)
     static const QRegularExpression pattern(QStringLiteral("^\\$\\$([\\d]{1,2}) ([\\d\\.]+)"));
     bool found = false;
     for (qsizetype index = PersDatHeaderLines; index < lines.size(); ++index) {
+        if (!lines[index].startsWith(QLatin1String("$$")))
+            continue;
         const QRegularExpressionMatch match = pattern.match(lines[index]);
         if (!match.hasMatch())
             continue;

@@ -55,7 +55,7 @@ double ParseHeaderDate(const QString& text, bool& ok)
 
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
-bool ParseAnswer(const QString& piece, std::int8_t& answer, QString& failure)
+bool ParseAnswer(QStringView piece, std::int8_t& answer, QString& failure)
 {
     bool ok = false;
     const int value = piece.toInt(&ok);
@@ -182,8 +182,9 @@ void TDataClass::ReadAnswerFile(const QString& name, const QStringList& lines, T
 
 bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& line, TErrorListClass& errors)
 {
-    QStringList parts;
-    SplitText(line, FieldSeparator, parts);
+    // Views into the line: a case has hundreds of answers, and the filter of
+    // the catalogue reads thousands of cases.
+    QList<QStringView> parts = QStringView(line).split(FieldSeparator);
     // The older layout has no separator after the situation marker; its
     // first dimension is the tail of part 0.
     if (parts[0].size() > 5)
@@ -197,8 +198,7 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
                          .arg(d));
             return false;
         }
-        QStringList pieces;
-        SplitText(parts[d], QLatin1Char(' '), pieces);
+        const QList<QStringView> pieces = parts[d].split(QLatin1Char(' '));
         for (int i = 1; i <= CurrentItemCount; ++i) {
             QString failure = QStringLiteral("kein Wert vorhanden");
             if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
