@@ -55,10 +55,31 @@ double ParseHeaderDate(const QString& text, bool& ok)
 
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
+// The common answer of a file, a short run of digits, without the general
+// number conversion that dominates reading a case.
+bool ParseShortNumber(QStringView piece, int& value)
+{
+    const bool negative = piece.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? piece.mid(1) : piece;
+    if (digits.isEmpty() || digits.size() > 3)
+        return false;
+    value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (negative)
+        value = -value;
+    return true;
+}
+
 bool ParseAnswer(QStringView piece, std::int8_t& answer, QString& failure)
 {
-    bool ok = false;
-    const int value = piece.toInt(&ok);
+    int value = 0;
+    bool ok = ParseShortNumber(piece, value);
+    if (!ok)
+        value = piece.toInt(&ok);
     if (!ok) {
         failure = QStringLiteral("'%1' ist kein gültiger Integerwert").arg(piece);
         return false;
