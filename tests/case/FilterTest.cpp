@@ -203,3 +203,21 @@ TEST_F(FilterTest, ReadProblemsOfTheCheckedCaseGoToTheGivenList)
     EXPECT_FALSE(filter.Matches(path, errors));
     EXPECT_EQ(errors, QStringList{QStringLiteral("004mpre.itm -> Es fehlen die biografischen Angaben!")});
 }
+
+TEST_F(FilterTest, ListingFindsLegacyPersonalDataFilesInAnyLetterCase)
+{
+    const auto withoutCriterion = [](TDataClass& data) { data.CriterionPresent[1] = false; };
+    SaveCompleteCase(QStringLiteral("003mpre.itm"), withoutCriterion);
+    SaveCompleteCase(QStringLiteral("004mpre.itm"), withoutCriterion);
+    Dir.Write(QStringLiteral("003mpers.dat"), "003\r\nPers\r\n\r\n$$1 5\r\n");
+
+    TDataClass data(Options);
+    data.Filter->Active = true;
+    data.Filter->CheckCriteria = true;
+    data.Filter->CriteriaSelection[1] = true;
+    TCaseListItems items;
+    TErrorListClass errors;
+    data.ListCases(items, errors);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].Caption, QStringLiteral("004mpre.itm"));
+}
