@@ -144,18 +144,8 @@ TResultFormatClass::TResultFormatClass(const tpResultLayout& layout, int decimal
 void TResultFormatClass::ComputeDimensionBalance(const tpItemCharacters& itemIsResource)
 {
     const int dimensionCount = Layout.ColCount - 2;
-    for (int dimension = 1; dimension <= dimensionCount; ++dimension) {
-        int resourceItems = 0;
-        for (int item = 1; item <= Layout.ItemCount; ++item)
-            if (itemIsResource[dimension][item] == 1)
-                ++resourceItems;
-        if (resourceItems == 0) {
-            DimensionBalance[dimension] = 1;
-            continue;
-        }
-        const float quotient = static_cast<float>(Layout.ItemCount) / static_cast<float>(resourceItems);
-        DimensionBalance[dimension] = quotient > 2 ? 1 : quotient == 2 ? 0 : 2;
-    }
+    for (int dimension = 1; dimension <= dimensionCount; ++dimension)
+        DimensionBalance[dimension] = DimensionBalanceCode(itemIsResource, dimension, Layout.ItemCount);
 }
 
 void TResultFormatClass::SetScaleMaxima(double dimAll, double dimOne, double sitAll, double sitOne)

@@ -169,27 +169,27 @@ void SetDimensionCharacter(tpItemCharacters& characters, int dimension, bool res
         items[2] = 1;
 }
 
+std::uint8_t DimensionBalanceCode(const tpItemCharacters& characters, int dimension, int itemCount) {
+    int resources = 0;
+    for (int i = 1; i <= itemCount; ++i)
+        if (characters[dimension][i] == 1)
+            ++resources;
+    if (resources == 0)
+        return 1;
+    const float quotient = float(itemCount) / float(resources);
+    if (quotient > 2.0f)
+        return 1;
+    if (quotient == 2.0f)
+        return 0;
+    return 2;
+}
+
 void DimensionBalanceCodes(tpDimensionBalance& balance, const tpItemCharacters& characters) {
     // The counts come from the case model; keep them inside the tables.
     const int dimensions = std::clamp(CurrentDimensionCount, 0, MaxDimensions);
     const int items = std::clamp(CurrentItemCount, 0, MaxItems);
-    for (int d = 1; d <= dimensions; ++d) {
-        int resources = 0;
-        for (int i = 1; i <= items; ++i)
-            if (characters[d][i] == 1)
-                ++resources;
-        if (resources == 0) {
-            balance[d] = 1;
-            continue;
-        }
-        const float quotient = float(items) / float(resources);
-        if (quotient > 2.0f)
-            balance[d] = 1;
-        else if (quotient == 2.0f)
-            balance[d] = 0;
-        else
-            balance[d] = 2;
-    }
+    for (int d = 1; d <= dimensions; ++d)
+        balance[d] = DimensionBalanceCode(characters, d, items);
 }
 
 QString SituationLetter(int situation) {

@@ -31,6 +31,8 @@ extern int CurrentItemCount;
 
 void SetDefaultCharacters(tpItemCharacters& characters);
 void SetDimensionCharacter(tpItemCharacters& characters, int dimension, bool resource);
+// The balance code of one dimension over its first itemCount items.
+std::uint8_t DimensionBalanceCode(const tpItemCharacters& characters, int dimension, int itemCount);
 void DimensionBalanceCodes(tpDimensionBalance& balance, const tpItemCharacters& characters);
 
 // "A".."F" for situations 1..6.
