@@ -84,16 +84,6 @@ protected:
         Dispatcher->CheckPrePostStep(n);
         return Dispatcher->RunEvaluation(n, path);
     }
-
-    static QString ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const EMerlaError& error) {
-            return error.Message();
-        }
-        return QStringLiteral("(no error)");
-    }
 };
 
 struct FormatCase {
@@ -148,11 +138,11 @@ TEST_F(DispatcherTest, NumbersOutsideTheTableAreNotImplemented)
     Dispatcher->RunEvaluation(3, QString());
     for (const int n : {154, 15, 99, 101, 104, 114, 149, 158, -1}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->RunEvaluation(n, QString()); }),
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->RunEvaluation(n, QString()); }),
                   QStringLiteral("Die gewählte Methode Nr. %1 ist nicht implementiert!").arg(n));
         EXPECT_EQ(Dispatcher->LastEvaluation, 3);
     }
-    EXPECT_EQ(ErrorOf([&] { Dispatcher->RunEvaluation(154, QString()); }),
+    EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->RunEvaluation(154, QString()); }),
               QStringLiteral("Die gewählte Methode Nr. 154 ist nicht implementiert!"));
 }
 
@@ -244,8 +234,8 @@ TEST_F(DispatcherTest, ADifferenceIsKeptAndANewOneInvalidatesCorrectionAndEffect
         Run(n, Other());
         EXPECT_FALSE(Dispatcher->CorrectionReady);
         EXPECT_FALSE(Dispatcher->EffectSizesReady);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->CheckPrePostStep(152); }), CorrectionFirst);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->CheckPrePostStep(156); }), EffectSizeFirst);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(152); }), CorrectionFirst);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(156); }), EffectSizeFirst);
     }
 }
 
@@ -256,7 +246,7 @@ TEST_F(DispatcherTest, FollowUpStepsCheckTheirPreconditions)
     for (const int n : {0, 7, 9, 14, 103})
         EXPECT_NO_THROW(Dispatcher->CheckPrePostStep(n)) << n;
     for (const int n : {150, 151, 152, 153, 155, 156, 157})
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->CheckPrePostStep(n); }), ComparisonFirst) << n;
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(n); }), ComparisonFirst) << n;
 
     struct Case {
         int Difference;
@@ -272,10 +262,10 @@ TEST_F(DispatcherTest, FollowUpStepsCheckTheirPreconditions)
         SCOPED_TRACE(c.Difference);
         Run(c.Difference, Other());
         EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char(c.Kind));
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->CheckPrePostStep(153); }),
-                  c.PseudoT ? QStringLiteral("(no error)") : NotAvailable);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->CheckPrePostStep(157); }),
-                  c.Profile ? QStringLiteral("(no error)") : NotAvailable);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(153); }),
+                  c.PseudoT ? QString() : NotAvailable);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(157); }),
+                  c.Profile ? QString() : NotAvailable);
         for (const int n : {150, 151, 155})
             EXPECT_NO_THROW(Dispatcher->CheckPrePostStep(n)) << n;
     }
@@ -309,7 +299,7 @@ TEST_F(DispatcherTest, AFailingEvaluationKeepsTheStateOfTheComparison)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->RunEvaluation(c.Evaluation, c.Path); }), c.Message);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->RunEvaluation(c.Evaluation, c.Path); }), c.Message);
         EXPECT_EQ(Dispatcher->LastEvaluation, 155);
         EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char('t'));
         EXPECT_TRUE(Dispatcher->CorrectionReady);
@@ -329,7 +319,7 @@ TEST_F(DispatcherTest, AFloatingPointFailureKeepsTheStateOfTheComparison)
 
     for (const int n : {9, 109}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ErrorOf([&] { Dispatcher->RunEvaluation(n, n == 109 ? Other() : QString()); }),
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->RunEvaluation(n, n == 109 ? Other() : QString()); }),
                   InvalidFloatOperationMessage);
         EXPECT_EQ(Dispatcher->LastEvaluation, 100);
         EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char('t'));

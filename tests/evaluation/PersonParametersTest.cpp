@@ -32,16 +32,6 @@ protected:
         Dir.Write(QStringLiteral("probe.kla"), JoinOemLines(lines));
         return Dir.File(QStringLiteral("probe.kla"));
     }
-
-    static QString ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const EMerlaError& error) {
-            return error.Message();
-        }
-        return QString();
-    }
 };
 
 }  // namespace
@@ -122,10 +112,10 @@ TEST_F(PersonParametersTest, DiscriminationFailures)
             Answer(data, s, d, {0, 1, 2, 3});
     data.ScoreCase();
     tpResultMatrix out;
-    EXPECT_EQ(ErrorOf([&] { data.ComputePersonDiscrimination(out, WriteKlaFile({1, 2, 3, 4})); }),
+    EXPECT_EQ(MerlaErrorOf([&] { data.ComputePersonDiscrimination(out, WriteKlaFile({1, 2, 3, 4})); }),
               QStringLiteral("Ungültige Gleitkommaoperation"));
 
     Dir.Write(QStringLiteral("falsch.kla"), "\xF5" "2\xF5" "frei\r\n");
-    EXPECT_EQ(ErrorOf([&] { data.ComputePersonDiscrimination(out, Dir.File(QStringLiteral("falsch.kla"))); }),
+    EXPECT_EQ(MerlaErrorOf([&] { data.ComputePersonDiscrimination(out, Dir.File(QStringLiteral("falsch.kla"))); }),
               Dir.File(QStringLiteral("falsch.kla")) + QStringLiteral(" ist keine KLA-Schwierigkeiten-Datei!"));
 }

@@ -41,16 +41,6 @@ protected:
     }
 
     void MakeDeficit(int dimension) { Options.ItemIsResource[dimension].fill(0); }
-
-    static QString ErrorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const EMerlaError& error) {
-            return error.Message();
-        }
-        return QString();
-    }
 };
 
 }  // namespace
@@ -134,7 +124,7 @@ TEST_F(StrengthsWeaknessesTest, DistributionOfASingleSituationIsAnInvalidOperati
     TDataClass data(Options);
     SetProfile(data, {{1, 2, 3}});
     tpResultMatrix out;
-    EXPECT_EQ(ErrorOf([&] { data.ComputeStrengthWeaknessDistribution(out); }),
+    EXPECT_EQ(MerlaErrorOf([&] { data.ComputeStrengthWeaknessDistribution(out); }),
               QStringLiteral("Ungültige Gleitkommaoperation"));
 }
 
@@ -171,7 +161,7 @@ TEST_F(StrengthsWeaknessesTest, OnesMatrixDifferencesTestTheAnswersAgainstOne)
     TDataClass allResource(Options);
     AnswerAll(allResource, 1);
     tpResultMatrix out;
-    EXPECT_EQ(ErrorOf([&] { allResource.ComputeOnesMatrixDifferences(out); }),
+    EXPECT_EQ(MerlaErrorOf([&] { allResource.ComputeOnesMatrixDifferences(out); }),
               QStringLiteral("Ungültige Gleitkommaoperation"));
 }
 

@@ -5,19 +5,11 @@
 #include "settings/tools.h"
 #include "support/TestSupport.h"
 
+#include "extra/ZATestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
-
-QStringList Lines(std::initializer_list<const char*> lines)
-{
-    QStringList result;
-    for (const char* line : lines)
-        result.append(QString::fromUtf8(line));
-    return result;
-}
 
 TOptionsClass OptionsWithCriteria(const QStringList& names)
 {

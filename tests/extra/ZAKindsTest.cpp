@@ -6,19 +6,11 @@
 #include "settings/OptionsClass.h"
 #include "settings/tools.h"
 
+#include "extra/ZATestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
-
-QStringList Lines(std::initializer_list<const char*> lines)
-{
-    QStringList result;
-    for (const char* line : lines)
-        result.append(QString::fromUtf8(line));
-    return result;
-}
 
 tpComputedItems Enter(TZAClass& table, int row, int col, const QString& text, bool* result = nullptr)
 {

@@ -1,4 +1,5 @@
 #include "support/FailingWrites.h"
+#include "support/TestSupport.h"
 
 #include "settings/tools.h"
 
@@ -38,13 +39,10 @@ TDirSnapshot SnapshotDir(const QString& directory)
 
 QString ExpectMerlaError(const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (const EMerlaError& error) {
-        return error.Message();
-    }
-    ADD_FAILURE() << "the write did not fail";
-    return QString();
+    const QString message = MerlaErrorOf(action);
+    if (message.isEmpty())
+        ADD_FAILURE() << "the write did not fail";
+    return message;
 }
 
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action)

@@ -18,6 +18,16 @@ QStringList& RecordedMessages()
 
 void ClearMessages() { RecordedMessages().clear(); }
 
+QString MerlaErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EMerlaError& error) {
+        return error.Message();
+    }
+    return QString();
+}
+
 QString FixturePath(const QString& relative) { return QStringLiteral(MERLA_FIXTURE_DIR "/") + relative; }
 
 TTempDataDir::TTempDataDir() { Dir.setAutoRemove(true); }

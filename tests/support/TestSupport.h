@@ -8,9 +8,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Texts the core passed to the message service since the last ClearMessages().
 QStringList& RecordedMessages();
 void ClearMessages();
+
+// The message of the EMerlaError the action raised; empty when it raised none.
+QString MerlaErrorOf(const std::function<void()>& action);
 
 // Absolute path below tests/fixtures.
 QString FixturePath(const QString& relative);
