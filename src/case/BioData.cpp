@@ -5,18 +5,10 @@
 #include "case/DataClass.h"
 #include "case/PersDatIndex.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
-
-thread_local const TPersDatIndexScope* ActivePersDatIndex = nullptr;
-
-QString ComparableDirectory(const QString& directory)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(directory));
-}
 
 struct TCriterionLabel {
     const char16_t* Name;
@@ -173,26 +165,4 @@ QStringList TDataClass::CopyBioDataToCases(const QString& prefix, bool countOnly
         record.SaveCase();
     }
     return receivers;
-}
-
-TPersDatIndexScope::TPersDatIndexScope(const QString& directory)
-    : Directory(ComparableDirectory(directory)),
-      Names(ListFiles(directory, {QStringLiteral("*PERS.DAT")})),
-      Outer(ActivePersDatIndex)
-{
-    ActivePersDatIndex = this;
-}
-
-TPersDatIndexScope::~TPersDatIndexScope() { ActivePersDatIndex = Outer; }
-
-std::optional<QString> TPersDatIndexScope::Find(const QString& directory, const QString& name)
-{
-    const TPersDatIndexScope* index = ActivePersDatIndex;
-    if (!index || index->Directory != ComparableDirectory(directory))
-        return std::nullopt;
-    // The same first match as the scan: the names are sorted alike.
-    for (const QString& candidate : index->Names)
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return candidate;
-    return QString();
 }
