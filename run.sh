@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds MERLA and runs the command-line tool with the given arguments.
+# Builds MERLA and starts it: without arguments the desktop program, with
+# arguments the command-line tool merla-cli with those arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" >/dev/null
-if [[ -x "$BUILD_DIR/merla-cli" ]]; then
-    exec "$BUILD_DIR/merla-cli" "$@"
+if (($# == 0)); then
+    exec "$BUILD_DIR/merla"
 fi
-echo "merla: es gibt noch kein Programm zum Starten (merla-cli folgt)." >&2
-exit 1
+exec "$BUILD_DIR/merla-cli" "$@"

@@ -3,7 +3,7 @@
 # so a prepared machine is not slowed down by apt on every run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
           libgtest-dev libgmock-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

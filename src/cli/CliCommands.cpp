@@ -255,28 +255,21 @@ TJson ListCommand(const TArguments& arguments)
 {
     AllowOnly(arguments, {"--data-dir", "--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"}, 1);
     TCliSession session(arguments.Value("--data-dir"));
-    TFilterClass& filter = *session.Data->Filter;
-    filter.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") ||
-                    arguments.Has("--check-criteria") || arguments.Has("--check-questionnaires");
-    filter.Pattern = arguments.Has("--pattern") ? arguments.Value("--pattern") : QString();
-    filter.CheckAnswers = arguments.Has("--check-answers");
-    if (arguments.Has("--check-criteria")) {
-        filter.CheckCriteria = true;
-        for (const int n : ParseNumberList(arguments.Value("--check-criteria"), "--check-criteria")) {
-            if (n < 0 || n >= int(filter.CriteriaSelection.size()))
-                throw EUsageError(QStringLiteral("Kriterium %1 gibt es nicht (0..30).").arg(n));
-            filter.CriteriaSelection[n] = true;
-        }
-    }
-    if (arguments.Has("--check-questionnaires")) {
-        filter.CheckQuestionnaires = true;
-        for (const int k : ParseNumberList(arguments.Value("--check-questionnaires"), "--check-questionnaires")) {
-            if (k < 0 || k >= int(filter.QuestionnaireSelection.size()))
-                throw EUsageError(QStringLiteral("Zusatzangabe %1 gibt es nicht (0..%2).")
-                                      .arg(k)
-                                      .arg(filter.QuestionnaireSelection.size() - 1));
-            filter.QuestionnaireSelection[k] = true;
-        }
+    TFilterChoices choices;
+    choices.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") ||
+                     arguments.Has("--check-criteria") || arguments.Has("--check-questionnaires");
+    choices.Pattern = arguments.Has("--pattern") ? arguments.Value("--pattern") : QString();
+    choices.CheckAnswers = arguments.Has("--check-answers");
+    choices.CheckCriteria = arguments.Has("--check-criteria");
+    if (choices.CheckCriteria)
+        choices.Criteria = ParseNumberList(arguments.Value("--check-criteria"), "--check-criteria");
+    choices.CheckQuestionnaires = arguments.Has("--check-questionnaires");
+    if (choices.CheckQuestionnaires)
+        choices.Questionnaires = ParseNumberList(arguments.Value("--check-questionnaires"), "--check-questionnaires");
+    try {
+        session.ApplyFilterChoices(choices);
+    } catch (const EMerlaError& refused) {
+        throw EUsageError(refused.Message());
     }
 
     TErrorListClass errors;
@@ -330,11 +323,9 @@ TJson NextCaseNumberCommand(const TArguments& arguments)
 {
     AllowOnly(arguments, {"--data-dir"}, 1);
     TCliSession session(arguments.Value("--data-dir"));
-    const int highest = session.Data->HighestCaseNumber();
     TJson document;
-    document.Set("highest", highest);
-    document.Set("proposal", highest > 998 ? QStringLiteral("---")
-                                           : QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0')));
+    document.Set("highest", session.Data->HighestCaseNumber());
+    document.Set("proposal", session.ProposeCaseNumber());
     return document;
 }
 

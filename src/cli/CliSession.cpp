@@ -3,25 +3,22 @@
 #include <QDir>
 #include <QFileInfo>
 
-TCliSession::TDirectoryOverride::TDirectoryOverride(const QString& dataDir)
+TDirectoryOverride::TDirectoryOverride(const QString& dataDir)
 {
     OverrideDataDirectory(dataDir.isEmpty() ? QString()
                                             : QDir::toNativeSeparators(QFileInfo(dataDir).absoluteFilePath()));
 }
 
-TCliSession::TCliSession(const QString& dataDir, bool readOptions) : Override(dataDir)
-{
-    if (readOptions)
-        Options.ReadOptions();
-    Data = std::make_unique<TDataClass>(Options);
-    Options.ComputeDimensionCharacters();
-}
+TDirectoryOverride::~TDirectoryOverride() { OverrideDataDirectory(QString()); }
 
-TCliSession::~TCliSession() { OverrideDataDirectory(QString()); }
+TCliSession::TCliSession(const QString& dataDir, bool readOptions)
+    : TDirectoryOverride(dataDir), TSession(readOptions)
+{
+}
 
 void TCliSession::LoadCase(const QString& fileName, TErrorListClass& errors)
 {
-    Data->LoadCase(CheckedFileName(fileName), &errors);
+    OpenCase(CheckedFileName(fileName), &errors);
 }
 
 void TCliSession::Report(const TErrorListClass& errors)

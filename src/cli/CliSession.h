@@ -1,29 +1,21 @@
 #pragma once
 
-#include "case/DataClass.h"
-#include "settings/OptionsClass.h"
-#include "settings/tools.h"
-
-#include <memory>
+#include "session/Session.h"
 
 // The settings and the case object of one call, built exactly as at program
 // start, in the data directory given by --data-dir (or the registered one).
-class TCliSession {
+// The override is a base that comes first, so it is in place before the
+// settings derive their directories from it.
+struct TDirectoryOverride {
+    explicit TDirectoryOverride(const QString& dataDir);
+    ~TDirectoryOverride();
+    TDirectoryOverride(const TDirectoryOverride&) = delete;
+    TDirectoryOverride& operator=(const TDirectoryOverride&) = delete;
+};
+
+class TCliSession : private TDirectoryOverride, public TSession {
 public:
     explicit TCliSession(const QString& dataDir, bool readOptions = true);
-    ~TCliSession();
-    TCliSession(const TCliSession&) = delete;
-    TCliSession& operator=(const TCliSession&) = delete;
-
-private:
-    // Set before the settings are built, so they derive their directories from it.
-    struct TDirectoryOverride {
-        explicit TDirectoryOverride(const QString& dataDir);
-    } Override;
-
-public:
-    TOptionsClass Options;
-    std::unique_ptr<TDataClass> Data;
 
     void LoadCase(const QString& fileName, TErrorListClass& errors);
     // Writes the error file as the desktop program does; the list itself is

@@ -152,8 +152,12 @@ void TOptionsClass::DeriveDirectories() {
         // Nothing (or nothing that still exists) is registered: work in the
         // user's own default directory rather than in the file-system root.
         directory = DefaultDataDirectory();
-        if (!QFileInfo(directory).isDir() && !QDir().mkpath(directory))
-            throw EMerlaError(QStringLiteral("%1 kann nicht erstellt werden").arg(directory));
+        if (!QFileInfo(directory).isDir()) {
+            if (!QDir().mkpath(directory))
+                throw EMerlaError(QStringLiteral("%1 kann nicht erstellt werden").arg(directory));
+            // Case files hold health data: nobody but their owner may look in.
+            QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         SetDataDirectory(directory);
     }
     const QString base = WithoutSeparator(Cut(directory, PathLength));

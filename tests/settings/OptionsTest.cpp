@@ -732,6 +732,9 @@ TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {
         EXPECT_EQ(options.DataDir, WithSeparator(expected));
         EXPECT_TRUE(QFileInfo(expected).isDir());
         EXPECT_EQ(GetDataDirectory(), expected);
+        // Case files hold health data: the directory is its owner's alone.
+        EXPECT_EQ(QFileInfo(expected).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // A registered directory that is gone is replaced the same way.
     {

@@ -2,7 +2,6 @@
 
 #include "settings/tools.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -78,10 +77,4 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new IsolatedEnvironment);
-    return RUN_ALL_TESTS();
-}
+void AddIsolatedEnvironment() { ::testing::AddGlobalTestEnvironment(new IsolatedEnvironment); }

@@ -10,6 +10,11 @@
 
 #include <functional>
 
+// Registered by every test main before the tests run: both settings scopes,
+// HOME and the standard locations point at a private folder, the message
+// service records, and the process conventions of the program apply.
+void AddIsolatedEnvironment();
+
 // Texts the core passed to the message service since the last ClearMessages().
 QStringList& RecordedMessages();
 void ClearMessages();

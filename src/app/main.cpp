@@ -1,0 +1,15 @@
+#include "app/uStartup.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "merla: Es ist kein Bildschirm verfügbar (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    return RunProgram();
+}

@@ -1,0 +1,45 @@
+#include "app/uStartup.h"
+
+#include "app/uDialogService.h"
+#include "app/umain.h"
+#include "session/Session.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <memory>
+
+bool DisplayAvailable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // An explicitly chosen platform (offscreen, vnc, ...) needs no display.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+int RunProgram()
+{
+    QApplication::setApplicationDisplayName(QString());
+    ApplyProcessConventions();
+    RouteCoreMessagesToDialogs();
+
+    std::unique_ptr<TSession> session;
+    try {
+        session = std::make_unique<TSession>();
+    } catch (const EMerlaError& error) {
+        // Whichever button is pressed, the program cannot go on without its settings.
+        Dialogs().AskOkCancel(error.Message());
+        return 1;
+    } catch (const std::exception& error) {
+        Dialogs().AskOkCancel(QString::fromUtf8(error.what()));
+        return 1;
+    }
+
+    TMain window(*session);
+    window.showMaximized();
+    return QApplication::exec();
+}
