@@ -14,25 +14,30 @@ scripts/setup-deps.sh libbenchmark-dev
 BUILD_DIR=${BUILD_DIR:-build-release}
 REPETITIONS=${REPETITIONS:-3}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMERLA_BUILD_TESTS=OFF -DMERLA_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" --target merla_bench
+cmake --build "$BUILD_DIR" --target merla_bench merla_ui_bench
 
 results="$BUILD_DIR/bench-results.json"
+ui_results="$BUILD_DIR/bench-ui-results.json"
 log="$BUILD_DIR/bench-console.txt"
-echo "Running merla_bench ($REPETITIONS repetitions; console output in $log) ..."
+echo "Running merla_bench and merla_ui_bench ($REPETITIONS repetitions; console output in $log) ..."
 "$BUILD_DIR/merla_bench" --benchmark_repetitions="$REPETITIONS" --benchmark_report_aggregates_only=true \
     --benchmark_out="$results" --benchmark_out_format=json "$@" >"$log"
+"$BUILD_DIR/merla_ui_bench" --benchmark_repetitions="$REPETITIONS" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$ui_results" --benchmark_out_format=json "$@" >>"$log"
 
-python3 - "$results" <<'PY'
+python3 - "$results" "$ui_results" <<'PY'
 import json
 import sys
 
-with open(sys.argv[1]) as f:
-    report = json.load(f)
+benchmarks = []
+for path in sys.argv[1:]:
+    with open(path) as f:
+        benchmarks += json.load(f)["benchmarks"]
 
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 rows = {}  # name -> (real ns, cpu ns), median where repeated
 order = []
-for b in report["benchmarks"]:
+for b in benchmarks:
     name = b.get("run_name", b["name"])
     aggregate = b.get("aggregate_name")
     if b.get("run_type") == "aggregate" and aggregate != "median":
