@@ -27,19 +27,20 @@ int RunProgram()
     ApplyProcessConventions();
     RouteCoreMessagesToDialogs();
 
+    // Settings, case, report writer and the main window with its menus are
+    // built as one block: whichever part fails, the program cannot go on.
     std::unique_ptr<TSession> session;
+    std::unique_ptr<TMain> window;
     try {
         session = std::make_unique<TSession>();
+        window = std::make_unique<TMain>(*session);
     } catch (const EMerlaError& error) {
-        // Whichever button is pressed, the program cannot go on without its settings.
         Dialogs().AskOkCancel(error.Message());
         return 1;
     } catch (const std::exception& error) {
         Dialogs().AskOkCancel(QString::fromUtf8(error.what()));
         return 1;
     }
-
-    TMain window(*session);
-    window.showMaximized();
+    window->showMaximized();
     return QApplication::exec();
 }

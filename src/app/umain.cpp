@@ -1,8 +1,383 @@
 #include "app/umain.h"
 
+#include "app/uDialogService.h"
+#include "app/uInfo.h"
+#include "questionnaire/AnswerTableau.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NoCaseText = QStringLiteral("keine Falldaten gewählt!");
+const QString NotAvailableText =
+    QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
+
+QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+// The short selection's nine pictures; index 7 is never used.
+QIcon ShortSelectionIcon(int index)
+{
+    static const QStyle::StandardPixmap pixmaps[] = {
+        QStyle::SP_FileIcon,          QStyle::SP_DialogOpenButton,    QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView, QStyle::SP_DialogSaveButton,
+        QStyle::SP_DialogDiscardButton, QStyle::SP_FileIcon,          QStyle::SP_DialogCloseButton,
+    };
+    return QApplication::style()->standardIcon(pixmaps[index]);
+}
+
+}  // namespace
+
+const QString TMain::CaptionPrefix = QStringLiteral("MERLA für Windows - Hauptfenster: ");
+
 TMain::TMain(TSession& session, QWidget* parent) : QMainWindow(parent), Session(session)
 {
     setObjectName(QStringLiteral("Main"));
+    CreateControls();
+    CreateMenus();
+    CreateWindows();
+    ShowCaption();
+    ApplyOptionsToMenus();
+    SetCaseState(0);
+    RecentBase = Merla1->actions().size();
+    UpdateRecentMenu(false);
 }
 
 TMain::~TMain() = default;
+
+// --- building the window -------------------------------------------------------------
+
+void TMain::CreateControls()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    memPersData = new QPlainTextEdit(central);
+    memPersData->setObjectName(QStringLiteral("memPersData"));
+    memPersData->setAccessibleName(QStringLiteral("Geöffneter Fall"));
+    memPersData->setReadOnly(true);
+    memPersData->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = memPersData->palette();
+    palette.setColor(QPalette::Text, QColor(128, 0, 0));
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    memPersData->setPalette(palette);
+    QFont font = memPersData->font();
+    font.setPointSize(font.pointSize() + 2);
+    memPersData->setFont(font);
+    memPersData->setFixedHeight(memPersData->fontMetrics().lineSpacing() * 2 + 16);
+    layout->addWidget(memPersData);
+
+    Panel1 = new QWidget(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(5);
+
+    lvShortSelection = new QListWidget(Panel1);
+    lvShortSelection->setObjectName(QStringLiteral("lvShortSelection"));
+    lvShortSelection->setAccessibleName(QStringLiteral("Kurzauswahl"));
+    lvShortSelection->setViewMode(QListView::IconMode);
+    lvShortSelection->setFlow(QListView::TopToBottom);
+    lvShortSelection->setWrapping(false);
+    lvShortSelection->setMovement(QListView::Static);
+    lvShortSelection->setIconSize(QSize(32, 32));
+    lvShortSelection->setGridSize(QSize(170, 64));
+    lvShortSelection->setWordWrap(true);
+    lvShortSelection->setFixedWidth(180);
+    lvShortSelection->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(lvShortSelection, &QListWidget::itemActivated, this,
+            [this] { RunHandler([this] { lvShortSelectionDblClick(); }); });
+    panelLayout->addWidget(lvShortSelection);
+
+    sgAnswers = new QTableWidget(Panel1);
+    sgAnswers->setObjectName(QStringLiteral("sgAnswers"));
+    sgAnswers->setAccessibleName(QStringLiteral("Itemantworten"));
+    sgAnswers->horizontalHeader()->hide();
+    sgAnswers->verticalHeader()->hide();
+    sgAnswers->setShowGrid(true);
+    sgAnswers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgAnswers->setSelectionMode(QAbstractItemView::NoSelection);
+    sgAnswers->verticalHeader()->setDefaultSectionSize(30);
+    sgAnswers->horizontalHeader()->setMinimumSectionSize(1);
+    panelLayout->addWidget(sgAnswers, 1);
+    layout->addWidget(Panel1, 1);
+
+    setCentralWidget(central);
+}
+
+QAction* TMain::AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)())
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (handler)
+        ConnectHandler(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    Merla1 = bar->addMenu(QStringLiteral("MERLA"));
+    Merla1->setObjectName(QStringLiteral("Merla1"));
+    Fragenbeantworten1 = AddMenuAction(Merla1, QStringLiteral("Fragenbeantworten1"),
+                                       QStringLiteral("Neuen Datensatz anlegen"), &TMain::Fragenbeantworten1Click);
+    OpenFile = AddMenuAction(Merla1, QStringLiteral("OpenFile"), QStringLiteral("Vorhandenen Datensatz öffnen"),
+                             &TMain::OpenFileClick);
+    completeQuestions = AddMenuAction(Merla1, QStringLiteral("completeQuestions"),
+                                      QStringLiteral("Fragen vervollständigen"), &TMain::completeQuestionsClick);
+    Grunddatenbearbeiten1 = AddMenuAction(Merla1, QStringLiteral("Grunddatenbearbeiten1"),
+                                          QStringLiteral("&Persönliche Angaben  bearbeiten"),
+                                          &TMain::Grunddatenbearbeiten1Click);
+    writeTableauToReport = AddMenuAction(Merla1, QStringLiteral("writeTableauToReport"),
+                                         QStringLiteral("Itemantworten im Report speichern"),
+                                         &TMain::writeTableauToReportClick);
+    Anonymisieren2 = AddMenuAction(Merla1, QStringLiteral("Anonymisieren2"), QStringLiteral("Anonymisieren"),
+                                   &TMain::Anonymisieren2Click);
+    Beenden1 = AddMenuAction(Merla1, QStringLiteral("Beenden1"), QStringLiteral("Beenden"), &TMain::Beenden1Click);
+
+    Fragebogen1 = bar->addMenu(QStringLiteral("Zusatzangaben"));
+    Fragebogen1->setObjectName(QStringLiteral("Fragebogen1"));
+    AndereFragebgen1 = Fragebogen1->addMenu(QStringLiteral("Andere Fragebögen..."));
+    AndereFragebgen1->setObjectName(QStringLiteral("AndereFragebgen1"));
+    const struct {
+        const char* Name;
+        const char* Caption;
+    } kinds[] = {
+        {"PSSI", "Persönlichkeits-Stil-Störungs-Inventar (PSSI)"},
+        {"STAXI", "Stait-Trait-Anger-Inventar (STAXI)"},
+        {"FKK", "Kompetenz- / Kontrollüberzeugungen (FKK)"},
+        {"IntelligenzTest", "Intelligenz-Test (nonverbal / verbal)"},
+        {"LuegenSkalen", "Lügen-Skalen (Offenheit / Krankheitsleugung)"},
+        {"Fremdeinschaetzung", "Fremdeinschätzung / Screening (IPDE)"},
+        {"FAST", "Familiensystemtest (FAST)"},
+    };
+    for (const auto& kind : kinds)
+        AddMenuAction(AndereFragebgen1, QString::fromUtf8(kind.Name), QString::fromUtf8(kind.Caption), nullptr);
+    Zusatzkriterien1 =
+        AddMenuAction(Fragebogen1, QStringLiteral("Zusatzkriterien1"), QStringLiteral("Zusatzkriterien"), nullptr);
+    PersnlicheAngaben1 = AddMenuAction(Fragebogen1, QStringLiteral("PersnlicheAngaben1"),
+                                       QStringLiteral("&Biographische Angaben"), nullptr);
+
+    Auswertung1 = bar->addAction(QStringLiteral("Einzelauswertung"));
+    Auswertung1->setObjectName(QStringLiteral("Auswertung1"));
+    ConnectHandler(Auswertung1, &QAction::triggered, this, &TMain::Auswertung1Click);
+
+    Statistik1 = bar->addMenu(QStringLiteral("Gruppenauswertung"));
+    Statistik1->setObjectName(QStringLiteral("Statistik1"));
+    for (const char* caption : {"Testanalyse", "Mittelwerte, Normen", "Stichprobencharakteristik", "Paarvergleiche",
+                                "Varianzanalyse", "...Korrelationsanalysen"})
+        AddMenuAction(Statistik1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+    Extras1 = bar->addMenu(QStringLiteral("Extras"));
+    Extras1->setObjectName(QStringLiteral("Extras1"));
+    for (const char* caption : {"Effektstärke", "Ipsative Messwerte", "Normtabellen erstellen", "Exportieren"})
+        AddMenuAction(Extras1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+
+    Allgemein1 = bar->addMenu(QStringLiteral("Allgemein"));
+    Allgemein1->setObjectName(QStringLiteral("Allgemein1"));
+    Reporteanzeigen1 = AddMenuAction(Allgemein1, QStringLiteral("Reporteanzeigen1"),
+                                     QStringLiteral("Reporte anzeigen"), nullptr);
+    Verzeichniswechseln1 = AddMenuAction(Allgemein1, QStringLiteral("Verzeichniswechseln1"),
+                                         QStringLiteral("Verzeichnis wechseln"), nullptr);
+    Anonymisieren1 = AddMenuAction(Allgemein1, QStringLiteral("Anonymisieren1"), QStringLiteral("Liste anonymisieren"),
+                                   &TMain::Anonymisieren1Click);
+    Optionen1 = AddMenuAction(Allgemein1, QStringLiteral("Optionen1"), QStringLiteral("Optionen"), nullptr);
+    InfozumProgramm1 = AddMenuAction(Allgemein1, QStringLiteral("InfozumProgramm1"),
+                                     QStringLiteral("Info zum Programm"), &TMain::InfozumProgramm1Click);
+}
+
+void TMain::CreateWindows()
+{
+    dlgInfo = new TdlgInfo(this);
+}
+
+// --- state ---------------------------------------------------------------------------------
+
+void TMain::ShowCaption() { setWindowTitle(CaptionPrefix + GetDataDirectory()); }
+
+void TMain::SetCaseState(int state)
+{
+    CaseState = state;
+    FillShortSelection(state);
+    const bool open = state == 1;
+    for (QAction* action : {Fragebogen1->menuAction(), Auswertung1, Statistik1->menuAction(), Extras1->menuAction(),
+                            Grunddatenbearbeiten1, writeTableauToReport, Anonymisieren2})
+        action->setEnabled(open);
+    completeQuestions->setEnabled(open && !Session.Data->AnswersComplete());
+    memPersData->setPlainText(open ? Session.Data->CaseSummary() : NoCaseText);
+    FillAnswerGrid(open);
+    if (open)
+        Session.Report->StartReport(*Session.Data);
+}
+
+void TMain::FillAnswerGrid(bool withAnswers)
+{
+    const tpReportGrid grid = AnswerGridTexts(*Session.Data, withAnswers);
+    const int items = Session.Data->GetItemCount();
+    sgAnswers->setUpdatesEnabled(false);
+    sgAnswers->clearContents();
+    sgAnswers->setRowCount(grid.size());
+    sgAnswers->setColumnCount(grid.isEmpty() ? 0 : grid[0].size());
+    for (int row = 0; row < grid.size(); ++row)
+        for (int column = 0; column < grid[row].size(); ++column) {
+            auto* cell = new QTableWidgetItem(grid[row][column]);
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+            cell->setBackground(ToQColor(AnswerCellColor(column, row, items)));
+            cell->setForeground(Qt::black);
+            sgAnswers->setItem(row, column, cell);
+        }
+    sgAnswers->setUpdatesEnabled(true);
+    ApplyLayout();
+}
+
+void TMain::FillShortSelection(int state)
+{
+    lvShortSelection->clear();
+    for (const TShortSelectionEntry& entry : ShortSelectionEntries(state, Session.Options.FreeSlotsEnabled)) {
+        auto* item = new QListWidgetItem(ShortSelectionIcon(entry.Icon), entry.Caption, lvShortSelection);
+        item->setData(Qt::UserRole, int(entry.Command));
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+}
+
+void TMain::ApplyOptionsToMenus()
+{
+    if (Zusatzkriterien1->isEnabled() != Session.Options.FreeSlotsEnabled)
+        FillShortSelection(CaseState);
+    Zusatzkriterien1->setEnabled(Session.Options.FreeSlotsEnabled);
+    AndereFragebgen1->menuAction()->setEnabled(!Session.Options.FreeSlotsEnabled);
+    FillAnswerGrid(CaseState == 1);
+}
+
+void TMain::ApplyLayout()
+{
+    const int columns = sgAnswers->columnCount();
+    if (columns == 0)
+        return;
+    const int available = sgAnswers->viewport()->width();
+    const int width = std::max(sgAnswers->fontMetrics().horizontalAdvance(QStringLiteral("-9")) + 4,
+                               available / columns - 1);
+    for (int column = 1; column < columns; ++column)
+        sgAnswers->setColumnWidth(column, width);
+    // Column 0 takes what is left, so the tableau fills the grid exactly.
+    sgAnswers->setColumnWidth(0, std::max(width, available - width * (columns - 1)));
+}
+
+void TMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ApplyLayout();
+}
+
+void TMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ApplyLayout();
+}
+
+void TMain::UpdateRecentMenu(bool addCurrent)
+{
+    if (addCurrent)
+        AddRecentFile((Session.Data->GetCaseDirectory() + Session.Data->PersData.FileName).left(255));
+    const QList<QAction*> entries = Merla1->actions();
+    for (int n = RecentBase; n < entries.size(); ++n) {
+        Merla1->removeAction(entries[n]);
+        entries[n]->deleteLater();
+    }
+    QStringList recent;
+    ReadRecentFiles(recent);
+    for (const QString& path : recent) {
+        QAction* entry = Merla1->addAction(path);
+        entry->setObjectName(QStringLiteral("RecentFile"));
+        connect(entry, &QAction::triggered, this, [this, path] { RunHandler([&] { RecentFileClick(path); }); });
+    }
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+void TMain::Fragenbeantworten1Click() {}
+
+void TMain::OpenFileClick() {}
+
+void TMain::completeQuestionsClick() {}
+
+void TMain::Grunddatenbearbeiten1Click() {}
+
+void TMain::writeTableauToReportClick()
+{
+    TReportClass& report = *Session.Report;
+    const int items = Session.Data->GetItemCount();
+    report.AddLine(QStringLiteral("<p><h3>Itemantworten</h3>"));
+    report.AddGridTable(AnswerGridTexts(*Session.Data, CaseState == 1),
+                        [items](int column, int row) { return AnswerCellColor(column, row, items); });
+    report.AddLogEntry(QStringLiteral("Itemantworten"));
+    Dialogs().Inform(QStringLiteral("Die Itemantworten wurden in den Report geschrieben"));
+}
+
+void TMain::Anonymisieren2Click()
+{
+    Session.Data->AnonymiseCase();
+    Session.Data->CopyOptionsFile(1);
+    Dialogs().Inform(QStringLiteral("Die Daten wurden anonymisiert"));
+}
+
+void TMain::Beenden1Click() { close(); }
+
+void TMain::RecentFileClick(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString directory = path.left(path.length() - file.fileName().length());
+    if (directory != Session.Data->GetCaseDirectory()) {
+        Dialogs().Inform(QStringLiteral("Bitte wechseln Sie zuerst das Datenverzeichnis!"));
+        return;
+    }
+    if (!QFileInfo::exists(Session.Data->GetCaseDirectory() + file.fileName())) {
+        Dialogs().Inform(QStringLiteral("Die gewählte Datei ist nicht vorhanden!"));
+        return;
+    }
+    Session.OpenCase(file.fileName());
+    SetCaseState(1);
+    UpdateRecentMenu(true);
+}
+
+void TMain::Auswertung1Click() {}
+
+void TMain::Anonymisieren1Click() {}
+
+void TMain::InfozumProgramm1Click() { Dialogs().RunModal(*dlgInfo); }
+
+void TMain::NotAvailableClick() { Dialogs().Inform(NotAvailableText); }
+
+void TMain::lvShortSelectionDblClick()
+{
+    const QListWidgetItem* selected = lvShortSelection->currentItem();
+    if (!selected)
+        return;
+    RunShortCommand(TShortCommand(selected->data(Qt::UserRole).toInt()));
+}
+
+void TMain::RunShortCommand(TShortCommand command)
+{
+    switch (command) {
+    case TShortCommand::NewCase: Fragenbeantworten1->trigger(); break;
+    case TShortCommand::OpenCase: OpenFile->trigger(); break;
+    case TShortCommand::BiographicalData: PersnlicheAngaben1->trigger(); break;
+    case TShortCommand::Evaluation: Auswertung1->trigger(); break;
+    case TShortCommand::FreeCriteria: Zusatzkriterien1->trigger(); break;
+    case TShortCommand::Anonymise: Anonymisieren2->trigger(); break;
+    case TShortCommand::AnswersToReport: writeTableauToReport->trigger(); break;
+    case TShortCommand::Quit: Beenden1->trigger(); break;
+    }
+}

@@ -1,18 +1,95 @@
 #pragma once
 
 #include "session/Session.h"
+#include "session/ShortSelection.h"
 
 #include <QMainWindow>
 
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QTableWidget;
+class QWidget;
+class TdlgInfo;
+
 // The main window: which case is open, its answers as a tableau, the short
 // selection of the most used commands, and the menus that reach every other
-// window. Closing it ends the program.
+// window. It creates those windows once and shows them modally as often as
+// needed. Closing it ends the program.
 class TMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMain(TSession& session, QWidget* parent = nullptr);
     ~TMain() override;
 
+    static const QString CaptionPrefix;
+
+    int CaseState = 0;
+    // The fixed entries of the first menu; the recent files follow them.
+    int RecentBase = 0;
+
+    void SetCaseState(int state);
+    void FillAnswerGrid(bool withAnswers);
+    void FillShortSelection(int state);
+    void ApplyOptionsToMenus();
+    void UpdateRecentMenu(bool addCurrent);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     TSession& Session;
+
+    QPlainTextEdit* memPersData = nullptr;
+    QWidget* Panel1 = nullptr;
+    QListWidget* lvShortSelection = nullptr;
+    QTableWidget* sgAnswers = nullptr;
+    QMenu* Merla1 = nullptr;
+    QMenu* Fragebogen1 = nullptr;
+    QMenu* AndereFragebgen1 = nullptr;
+    QMenu* Statistik1 = nullptr;
+    QMenu* Extras1 = nullptr;
+    QMenu* Allgemein1 = nullptr;
+    QAction* Fragenbeantworten1 = nullptr;
+    QAction* OpenFile = nullptr;
+    QAction* completeQuestions = nullptr;
+    QAction* Grunddatenbearbeiten1 = nullptr;
+    QAction* writeTableauToReport = nullptr;
+    QAction* Anonymisieren2 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QAction* Auswertung1 = nullptr;
+    QAction* Zusatzkriterien1 = nullptr;
+    QAction* PersnlicheAngaben1 = nullptr;
+    QAction* Reporteanzeigen1 = nullptr;
+    QAction* Verzeichniswechseln1 = nullptr;
+    QAction* Anonymisieren1 = nullptr;
+    QAction* Optionen1 = nullptr;
+    QAction* InfozumProgramm1 = nullptr;
+
+    TdlgInfo* dlgInfo = nullptr;
+
+    void CreateControls();
+    void CreateMenus();
+    void CreateWindows();
+    QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
+    void ApplyLayout();
+    void ShowCaption();
+
+    void Fragenbeantworten1Click();
+    void OpenFileClick();
+    void completeQuestionsClick();
+    void Grunddatenbearbeiten1Click();
+    void writeTableauToReportClick();
+    void Anonymisieren2Click();
+    void Beenden1Click();
+    void RecentFileClick(const QString& path);
+    void Auswertung1Click();
+    void Anonymisieren1Click();
+    void InfozumProgramm1Click();
+    void NotAvailableClick();
+    void lvShortSelectionDblClick();
+    void RunShortCommand(TShortCommand command);
 };
