@@ -97,18 +97,26 @@ TdlgQuestions::TdlgQuestions(TSession& session, QWidget* parent) : QDialog(paren
         SetTextColor(btIdx[k], QPalette::ButtonText, Navy);
         SetPointSize(btIdx[k], 16, true);
         answers->addWidget(btIdx[k], 1, k);
+        // Four equal buttons whatever their captions, so no answer looks preferred.
+        answers->setColumnStretch(k, 1);
         connect(btIdx[k], &QPushButton::clicked, this, [this, k] { RunHandler([&] { btIdxClick(k); }); });
     }
+
+    int widest = 0;
+    for (QPushButton* button : btIdx)
+        widest = std::max(widest, button->sizeHint().width());
+    for (QPushButton* button : btIdx)
+        button->setMinimumWidth(widest);
 
     btBack = new QPushButton(QStringLiteral("<-- &Zurück"), this);
     btBack->setObjectName(QStringLiteral("btBack"));
     btBack->setAutoDefault(false);
-    btBack->setMinimumWidth(160);
+    btBack->setMinimumSize(180, 36);
     ConnectHandler(btBack, &QPushButton::clicked, this, &TdlgQuestions::btBackClick);
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
-    btCancel->setMinimumWidth(160);
+    btCancel->setMinimumSize(180, 36);
     ConnectHandler(btCancel, &QPushButton::clicked, this, &TdlgQuestions::btCancelClick);
 
     auto* commands = new QVBoxLayout;
