@@ -108,6 +108,7 @@ void BM_QuestionsAnswerToNextItem(benchmark::State& state)
         Fail(QStringLiteral("the run did not go on"));
     dialog.hide();
 }
-BENCHMARK(BM_QuestionsAnswerToNextItem)->Unit(benchmark::kMillisecond);
+// The test person waits on the wall clock (the save includes the disk).
+BENCHMARK(BM_QuestionsAnswerToNextItem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
