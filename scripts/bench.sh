@@ -67,6 +67,12 @@ for name, limit in (("BM_ListCasesPlain", 2.0), ("BM_ListCasesFiltered", 4.0)):
 if "BM_EvaluateCaseComplete" in rows:
     cpu = rows["BM_EvaluateCaseComplete"][1]
     targets["BM_EvaluateCaseComplete"] = ("< 2 ms", show(cpu), cpu < 2e6)
+answer_bench = "BM_QuestionsAnswerToNextItem/real_time"
+if answer_bench in rows:
+    # Key press to the next item on screen with the case file saved: the
+    # test person waits on the wall clock, so real time counts here.
+    real = rows[answer_bench][0]
+    targets[answer_bench] = ("< 50 ms", show(real), real < 50e6)
 
 header = ("Benchmark", "Real time", "CPU time", "Ratio", "Target", "Met")
 table = []

@@ -151,16 +151,18 @@ QString TDataClass::BuildHeaderText() const
 
 // --- answers ----------------------------------------------------------------------
 
-QStringList TDataClass::AnswerLines() const
+QStringList TDataClass::AnswerLines() const { return AnswerLines(Answers); }
+
+QStringList TDataClass::AnswerLines(const tpAnswers& answers) const
 {
     QStringList lines;
     for (int s = 1; s <= SituationCount; ++s) {
         QString line = QStringLiteral("$%1 ").arg(s);
         for (int d = 1; d <= CurrentDimensionCount; ++d) {
-            QStringList answers;
+            QStringList pieces;
             for (int i = 1; i <= CurrentItemCount; ++i)
-                answers.append(QString::number(std::abs(int(Answers[s][d][i]))));
-            line += FieldSeparator + answers.join(QLatin1Char(' '));
+                pieces.append(QString::number(std::abs(int(answers[s][d][i]))));
+            line += FieldSeparator + pieces.join(QLatin1Char(' '));
         }
         lines.append(line + FieldSeparator);
     }
@@ -284,15 +286,19 @@ void TDataClass::ReadQuestionnaires(const QString& name, const QStringList& line
 
 // --- writing --------------------------------------------------------------------
 
-QByteArray TDataClass::CaseFileBytes() const
+QByteArray TDataClass::CaseFileBytes() const { return CaseFileBytes(Answers); }
+
+QByteArray TDataClass::CaseFileBytes(const tpAnswers& answers) const
 {
-    QByteArray bytes = AnsiToOem(BuildHeaderText()) + JoinOemLines(AnswerLines()) + CriteriaSectionBytes();
+    QByteArray bytes = AnsiToOem(BuildHeaderText()) + JoinOemLines(AnswerLines(answers)) + CriteriaSectionBytes();
     for (const auto& table : Questionnaires)
         bytes += AnsiToOem(table->WriteText());
     return bytes;
 }
 
 void TDataClass::SaveCase() { SaveFileAtomically(CaseFilePath(), CaseFileBytes()); }
+
+void TDataClass::SaveCaseAsStored() { SaveFileAtomically(CaseFilePath(), CaseFileBytes(AnswersAsStored())); }
 
 void TDataClass::WriteAnswerFile()
 {

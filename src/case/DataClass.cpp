@@ -70,17 +70,21 @@ bool TDataClass::AnswersComplete() const
     return true;
 }
 
-void TDataClass::ApplySignConvention()
+tpAnswers TDataClass::AnswersAsStored() const
 {
+    tpAnswers stored = Answers;
     for (int s = 1; s <= SituationCount; ++s)
         for (int d = 1; d <= CurrentDimensionCount; ++d)
             for (int i = 1; i <= CurrentItemCount; ++i) {
                 // Answers are read as -127..127, so the absolute value fits.
-                const int a = std::abs(int(Answers[s][d][i]));
+                const int a = std::abs(int(stored[s][d][i]));
                 const bool negate = Bipolar && ItemIsResource[d][i] == 0 && a != NotAnswered;
-                Answers[s][d][i] = std::int8_t(negate ? -a : a);
+                stored[s][d][i] = std::int8_t(negate ? -a : a);
             }
+    return stored;
 }
+
+void TDataClass::ApplySignConvention() { Answers = AnswersAsStored(); }
 
 QString TDataClass::CaseSummary() const
 {

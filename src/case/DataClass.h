@@ -86,6 +86,8 @@ public:
     bool AnswersComplete() const;
     // Deficit answers negative with Bipolar, everything else absolute.
     void ApplySignConvention();
+    // The answers as ApplySignConvention would leave them, the case untouched.
+    tpAnswers AnswersAsStored() const;
     QString CaseSummary() const;
     int GetSituationCount() const { return SituationCount; }
     int GetDimensionCount() const { return CurrentDimensionCount; }
@@ -121,6 +123,11 @@ public:
     // Writes the whole case file in one atomic replacement; EMerlaError when
     // it cannot be written (the old file then stays as it was).
     void SaveCase();
+    // Writes the case file exactly as ApplySignConvention followed by SaveCase
+    // would, but applies the sign convention to the written copy only: the
+    // answers in memory keep the signs they have (a questionnaire run saves
+    // after every answer while it still works on the answers as given).
+    void SaveCaseAsStored();
     // Header and answers only, replacing the file.
     void WriteAnswerFile();
     // Appends a text block (with its own line ends) to the case file by
@@ -132,8 +139,11 @@ public:
     // The first two lines of the case file (header and age line), CR LF each.
     QString BuildHeaderText() const;
     QStringList AnswerLines() const;
-    // The complete file content as SaveCase writes it (CP850, CR LF).
+    QStringList AnswerLines(const tpAnswers& answers) const;
+    // The complete file content as SaveCase writes it (CP850, CR LF), from
+    // the case's answers or from the given ones.
     QByteArray CaseFileBytes() const;
+    QByteArray CaseFileBytes(const tpAnswers& answers) const;
     QString CaseFilePath() const { return DataDirectory + PersData.FileName; }
 
     // --- biographical record ------------------------------------------------

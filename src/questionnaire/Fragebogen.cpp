@@ -76,6 +76,8 @@ void TFragebogen::Finish()
     Data.SaveCase();
 }
 
+void TFragebogen::SaveProgress() { Data.SaveCaseAsStored(); }
+
 void TFragebogen::StepForward()
 {
     AtStart = false;

@@ -58,6 +58,11 @@ public:
     // Brings the answers into their stored sign convention and saves the
     // case file; EMerlaError when the file cannot be written.
     void Finish();
+    // Writes the case file as Finish would write it at this moment, so an
+    // interrupted run loses nothing; the answers the run works on keep their
+    // signs (a stored mark must still show when the user steps back).
+    // EMerlaError when the file cannot be written.
+    void SaveProgress();
 
 private:
     TDataClass& Data;

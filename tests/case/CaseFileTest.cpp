@@ -82,6 +82,37 @@ TEST_F(CaseTest, BipolarDeficitAnswersAreHeldNegativeAndWrittenAbsolute)
     EXPECT_EQ(reread.Answers, data.Answers);
 }
 
+TEST_F(CaseTest, SaveCaseAsStoredWritesWhatTheSignConventionWouldAndKeepsTheAnswersInMemory)
+{
+    Options.Bipolar = true;
+    Options.ItemIsResource[2][3] = 0;
+    TDataClass data(Options);
+    FillGoldenCase(data);
+    data.Answers[2][2][3] = 2;   // deficit answer as given, not yet negative
+    data.Answers[1][1][2] = -1;  // resource answer with a wrong sign
+    const tpAnswers given = data.Answers;
+
+    TDataClass twin(Options);
+    FillGoldenCase(twin);
+    twin.Answers = given;
+    twin.ApplySignConvention();
+    EXPECT_EQ(data.AnswersAsStored(), twin.Answers);
+    EXPECT_EQ(data.Answers, given);
+    twin.PersData.FileName = QStringLiteral("007mtwn.itm");
+    twin.SaveCase();
+
+    data.SaveCaseAsStored();
+    EXPECT_EQ(data.Answers, given);
+    EXPECT_EQ(Dir.Read(QStringLiteral("007mpre.itm")), Dir.Read(QStringLiteral("007mtwn.itm")));
+
+    TDataClass reread(Options);
+    TErrorListClass errors;
+    reread.LoadCase(QStringLiteral("007mpre.itm"), &errors);
+    EXPECT_EQ(reread.Answers[2][2][3], -2);
+    EXPECT_EQ(reread.Answers[1][1][2], 1);
+    EXPECT_EQ(reread.Answers, twin.Answers);
+}
+
 TEST_F(CaseTest, RaisedItemCountReportsEveryNewItemAndReadsTheOthers)
 {
     TDataClass data(Options);

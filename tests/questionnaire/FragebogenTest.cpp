@@ -252,6 +252,44 @@ TEST_F(FragebogenTest, CancelRightAfterOpeningSavesTheCaseWithTheSignConvention)
     EXPECT_EQ(Reread(), expected);
 }
 
+TEST_F(FragebogenTest, SaveProgressWritesWhatFinishWouldWithoutTouchingTheRunsAnswers)
+{
+    Options.Bipolar = true;
+    Options.ItemIsResource[1][2] = 0;
+    Data.ApplyOptions();
+    TFragebogen run(Data);
+    run.SetAnswer(3);
+    run.MoveNext();
+    run.SetAnswer(2);  // (1, 1, 2), a deficit item
+    run.MoveNext();
+    run.SaveProgress();
+    const QByteArray saved = Dir.Read(Data.PersData.FileName);
+
+    // The run still sees the answer as given: stepping back shows it.
+    EXPECT_EQ(Cell({1, 1, 2}), 2);
+    run.MoveBack();
+    EXPECT_EQ(run.GetQuestion().Answer, 2);
+
+    tpAnswers stored = Reread();
+    EXPECT_EQ(stored[1][1][1], 3);
+    EXPECT_EQ(stored[1][1][2], -2);
+    EXPECT_EQ(stored[1][1][3], NotAnswered);
+
+    run.Finish();
+    EXPECT_EQ(Dir.Read(Data.PersData.FileName), saved);
+    EXPECT_EQ(Cell({1, 1, 2}), -2);
+}
+
+TEST_F(FragebogenTest, SaveProgressLetsASaveFailureThrough)
+{
+    Dir.Write(QStringLiteral("blocker"), "not a directory");
+    Data.DataDirectory = Dir.File(QStringLiteral("blocker")) + QLatin1Char('/');
+    TFragebogen run(Data);
+    run.SetAnswer(1);
+    EXPECT_THROW(run.SaveProgress(), EMerlaError);
+    EXPECT_EQ(Cell({1, 1, 1}), 1);
+}
+
 TEST_F(FragebogenTest, FinishLetsASaveFailureThrough)
 {
     Dir.Write(QStringLiteral("blocker"), "not a directory");
