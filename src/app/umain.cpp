@@ -3,6 +3,7 @@
 #include "app/uDialogService.h"
 #include "app/uInfo.h"
 #include "questionnaire/AnswerTableau.h"
+#include "questionnaire/uQuestions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,6 +202,7 @@ void TMain::CreateMenus()
 void TMain::CreateWindows()
 {
     dlgInfo = new TdlgInfo(this);
+    dlgQuestions = new TdlgQuestions(Session, this);
 }
 
 // --- state ---------------------------------------------------------------------------------
@@ -311,7 +313,15 @@ void TMain::Fragenbeantworten1Click() {}
 
 void TMain::OpenFileClick() {}
 
-void TMain::completeQuestionsClick() {}
+void TMain::completeQuestionsClick() { RunQuestionnaire(); }
+
+// Whether the run was completed or stopped, the case file holds what was
+// answered, and the window shows it.
+void TMain::RunQuestionnaire()
+{
+    Dialogs().RunModal(*dlgQuestions);
+    SetCaseState(1);
+}
 
 void TMain::Grunddatenbearbeiten1Click() {}
 

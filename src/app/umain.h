@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 class TdlgInfo;
+class TdlgQuestions;
 
 // The main window: which case is open, its answers as a tableau, the short
 // selection of the most used commands, and the menus that reach every other
@@ -70,6 +71,7 @@ private:
     QAction* InfozumProgramm1 = nullptr;
 
     TdlgInfo* dlgInfo = nullptr;
+    TdlgQuestions* dlgQuestions = nullptr;
 
     void CreateControls();
     void CreateMenus();
@@ -77,6 +79,7 @@ private:
     QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
     void ApplyLayout();
     void ShowCaption();
+    void RunQuestionnaire();
 
     void Fragenbeantworten1Click();
     void OpenFileClick();
