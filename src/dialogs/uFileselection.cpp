@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -95,12 +96,30 @@ TFileselection::TFileselection(TSession& session, QWidget* parent) : QDialog(par
     connect(lvFiles, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { RunHandler([&] { lvFilesContextMenu(position); }); });
     connect(cbFilter, &QCheckBox::toggled, this, [this](bool checked) { RunHandler([&] { cbFilterClick(checked); }); });
+    // The menu key reaches the list as a context-menu event; Shift+F10 is
+    // caught here.
+    lvFiles->installEventFilter(this);
     ConnectHandler(Umbennen1, &QAction::triggered, this, &TFileselection::Umbennen1Click);
     ConnectHandler(Lschen1, &QAction::triggered, this, &TFileselection::Lschen1Click);
 
     setTabOrder(lvFiles, cbFilter);
     setTabOrder(cbFilter, btOk);
     setTabOrder(btOk, btCancel);
+}
+
+bool TFileselection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lvFiles && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            RunHandler([this] {
+                QTreeWidgetItem* current = lvFiles->currentItem();
+                lvFilesContextMenu(current ? lvFiles->visualItemRect(current).center() : QPoint(0, 0));
+            });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFileselection::SetDialogs(TdlgPersData* persData, TdlgFilter* filter, TdlgFileGenderSelection* genderSelection)
@@ -137,12 +156,18 @@ void TFileselection::RefreshList(bool keepSort)
 {
     btOk->setEnabled(false);
     TErrorListClass errors;
+    QString sortFailure;
     {
         const TWaitCursor wait;
         Session.Data->ListCases(Rows, errors);
-        if (keepSort)
-            SortRows();
-        else {
+        if (keepSort) {
+            // A row that cannot be sorted still shows, in the catalogue's order.
+            try {
+                SortRows();
+            } catch (const EMerlaError& error) {
+                sortFailure = error.Message();
+            }
+        } else {
             SortDirection = 1;
             SortColumn = 0;
             lvFiles->header()->setSortIndicatorShown(false);
@@ -150,6 +175,8 @@ void TFileselection::RefreshList(bool keepSort)
         ShowRows();
     }
     ReportErrors(errors);
+    if (!sortFailure.isEmpty())
+        throw EMerlaError(sortFailure);
 }
 
 void TFileselection::ShowRows()
