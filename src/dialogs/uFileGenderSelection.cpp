@@ -41,7 +41,8 @@ TdlgFileGenderSelection::TdlgFileGenderSelection(QWidget* parent) : QDialog(pare
     auto* top = new QVBoxLayout(this);
     memWarning = NewMemo(this, QStringLiteral("memWarning"), QStringLiteral("Hinweis"));
     memPersData = NewMemo(this, QStringLiteral("memPersData"), QStringLiteral("Angaben der Datei"));
-    memPersData->setMaximumHeight(110);
+    // Five lines of header data without a scroll bar.
+    memPersData->setFixedHeight(memPersData->fontMetrics().lineSpacing() * 6 + 12);
     top->addWidget(memWarning, 2);
     top->addWidget(memPersData, 1);
 

@@ -12,6 +12,9 @@ struct TNameCase {
     const char* Expected;
 };
 
+// Readable, stable test names instead of the bytes of the case.
+void PrintTo(const TNameCase& c, std::ostream* out) { *out << c.Expected; }
+
 class ComposeCaseFileNameTest : public ::testing::TestWithParam<TNameCase> {};
 
 TEST_P(ComposeCaseFileNameTest, ComposesNumberGenderTagAndExtension)

@@ -38,6 +38,9 @@ struct TTagCase {
     const char* Expected;
 };
 
+// Readable, stable test names instead of the bytes of the case.
+void PrintTo(const TTagCase& c, std::ostream* out) { *out << c.Expected; }
+
 class PersDataNameTest : public PersDataTest, public ::testing::WithParamInterface<TTagCase> {};
 
 TEST_P(PersDataNameTest, NewCaseGetsTheComposedName)
