@@ -396,7 +396,16 @@ void SaveFileAtomically(const QString& path, const QByteArray& content)
         fail(file.errorString());
 }
 
-bool DeleteToRecycleBin(const QString& path) { return QFile::moveToTrash(path); }
+bool DeleteToRecycleBin(const QString& path)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Qt creates the trash below the user's data folder only when that folder
+    // exists; without it the file would land in a "files" folder of the
+    // current directory. A fresh account may not have it yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
+    return QFile::moveToTrash(path);
+}
 
 QStringList ListFiles(const QString& directory, const QStringList& patterns)
 {
