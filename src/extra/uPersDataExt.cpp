@@ -210,6 +210,9 @@ void FitListHeight(QListWidget* list)
     const int rows = list->count();
     const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 2;
     list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth() + 2);
+    // Every entry readable in full, without a scroll bar of its own.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8);
 }
 
 }  // namespace
@@ -308,6 +311,8 @@ TPersDataExt::TPersDataExt(TSession& session, QWidget* parent) : QDialog(parent)
     btOk = new QPushButton(NextPageCaption, this);
     btOk->setObjectName(QStringLiteral("btOk"));
     btOk->setAutoDefault(false);
+    // Wide enough for both captions, so the button does not jump.
+    btOk->setMinimumWidth(btOk->fontMetrics().horizontalAdvance(QStringLiteral("Speichern & Schließen")) + 32);
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);

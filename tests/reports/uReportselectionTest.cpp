@@ -73,11 +73,11 @@ TEST_F(ReportselectionTest, AnzeigenOpensTheChosenReport)
     MakeReport(QStringLiteral("other"));
     TReportselection window(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("Reportselection"), [&](QDialog& dialog) {
-        EXPECT_EQ((QStringList{QStringLiteral("report_Muster_Erika_007_240301_1"),
-                               QStringLiteral("Report_Beispiel_Max_008_240302_1")}),
-                  Names(dialog));
+        // Sorted by name whatever the letter case, as every listing of a data directory.
+        EXPECT_EQ("Report_Beispiel_Max_008_240302_1|report_Muster_Erika_007_240301_1",
+                  Names(dialog).join(QLatin1Char('|')).toStdString());
         EXPECT_FALSE(OkEnabled(dialog));
-        Choose(dialog, 1);
+        Choose(dialog, 0);
         EXPECT_TRUE(OkEnabled(dialog));
         SavePicture(dialog, QStringLiteral("Reportselection"));
         Click(&dialog, QStringLiteral("btOk"));
