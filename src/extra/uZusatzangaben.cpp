@@ -202,6 +202,8 @@ TZusatzangaben::~TZusatzangaben() = default;
 
 int TZusatzangaben::Execute(int kind)
 {
+    if (kind < 0 || kind >= ZAKindCount)
+        throw EMerlaError(QStringLiteral("TZusatzangaben.Execute: illegal Kind!"));
     Kind = kind;
     return Dialogs().RunModal(*this);
 }

@@ -198,6 +198,28 @@ TEST_F(PersDataExtTest, WithCriminalTheButtonWalksThroughAllFourPages)
     window.Execute();
 }
 
+TEST_F(PersDataExtTest, TheOffencePageFollowsTheSettingFromShowingToShowing)
+{
+    MakeOpenCase(Session(), CaseName);
+    TPersDataExt window(Session());
+    for (bool criminal : {false, true, false}) {
+        UseCriminal(criminal);
+        ScriptedDialogs().ExpectModal(QStringLiteral("PersDataExt"), [&](QDialog& dialog) {
+            QStringList titles;
+            for (int i = 0; i < Pages(dialog)->count(); ++i)
+                titles << Pages(dialog)->tabText(i);
+            EXPECT_EQ(criminal ? "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Straftaten|Katamnesestatus"
+                               : "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Katamnesestatus",
+                      titles.join(QLatin1Char('|')).toStdString());
+            EXPECT_EQ(criminal ? 15 : 11, window.RequiredPages);
+            EXPECT_EQ(criminal ? QStringLiteral("3 - Haft mit einschlägigem Delikt")
+                               : QStringLiteral("3 - Verlegung stationär mit einschlägigem Rückfall"),
+                      List(dialog, "lbRueckfaelligEnde")->item(4)->text());
+        });
+        window.Execute();
+    }
+}
+
 TEST_F(PersDataExtTest, CancelStoresNothing)
 {
     MakeOpenCase(Session(), CaseName);
@@ -275,6 +297,39 @@ TEST_F(PersDataExtCopyTest, FirstChoiceStoresInTheOtherRecordsWithoutData)
     EXPECT_EQ(SectionHeading + "$$1 3\r\n", Section(CaseName));
     EXPECT_EQ(SectionHeading + "$$1 3\r\n", Section(OtherName));
     EXPECT_EQ(keptBefore, DataDir.Read(QStringLiteral("007mkat.itm")));
+}
+
+TEST_F(PersDataExtCopyTest, AFailedCopyIsShownAfterTheOpenCaseWasSaved)
+{
+    // The other record is larger than the open one, so a file-size limit
+    // between the two lets the open case be saved and the copy fail.
+    TDataClass other(Session().Options);
+    other.DataDirectory = DataDir.Path();
+    TErrorListClass ignored;  // it has no biographical data, as it should
+    other.LoadCase(OtherName, &ignored);
+    for (int row = 0; row < 14; ++row)
+        other.Questionnaire(1).SetText(row, 0, QStringLiteral("123456789"));
+    other.SaveCase();
+    const QByteArray otherBefore = DataDir.Read(OtherName);
+    const qsizetype openAfter = DataDir.Read(CaseName).size() + 7;  // "$$1 3" CR LF
+    ASSERT_LT(openAfter + 100, otherBefore.size());
+    const QString message = ExpectMerlaError(
+        [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(DataDir.File(OtherName), otherBefore); }); });
+
+    TPersDataExt window(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("PersDataExt"), [&](QDialog& dialog) {
+        List(dialog, "lbFamstand")->setCurrentRow(4);
+        Pages(dialog)->setCurrentIndex(1);
+        Pages(dialog)->setCurrentIndex(2);
+        ScriptedDialogs().ExpectModal(QStringLiteral("dlgCopyBioData"),
+                                      [&](QDialog& copyDialog) { Click(&copyDialog, QStringLiteral("btOk")); });
+        ScriptedDialogs().ExpectError(message);
+        WithFileSizeLimit(openAfter + 50, [&] { Click(&dialog, QStringLiteral("btOk")); });
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(QDialog::Accepted, window.Execute());
+    EXPECT_EQ(SectionHeading + "$$1 3\r\n", Section(CaseName));
+    EXPECT_EQ(otherBefore, DataDir.Read(OtherName));
 }
 
 TEST_F(PersDataExtCopyTest, NoOfferWhenTheCriteriaCameFromAPersonalDataFile)
