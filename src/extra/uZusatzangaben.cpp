@@ -88,7 +88,7 @@ QModelIndex TAngabenGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     }
     if (!current.isValid())
         return QTableWidget::moveCursor(cursorAction, modifiers);
-    // Step over the cells that cannot be selected; at the border stay put.
+    // Step over the cells that cannot be selected; at the border arrows stay put.
     int row = current.row();
     int column = current.column();
     const bool wraps = cursorAction == MoveNext || cursorAction == MovePrevious;
@@ -102,8 +102,10 @@ QModelIndex TAngabenGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
             column = columnCount() - 1;
             --row;
         }
+        // Tab at the last cell ends the editing instead of starting it again
+        // in the same cell, so the keyboard can leave the grid.
         if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            return current;
+            return wraps ? QModelIndex() : current;
         const QModelIndex target = model()->index(row, column);
         if (Selectable(target))
             return target;

@@ -181,6 +181,28 @@ TEST_F(ZusatzangabenTest, FkkFillsTheSumsAtOnceAndKeepsThemFromEditing)
               Appended());
 }
 
+TEST_F(ZusatzangabenTest, TabMovesThroughTheCellsAndLeavesTheGridAtTheEnd)
+{
+    TZusatzangaben window(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("Zusatzangaben"), [&](QDialog& dialog) {
+        QTableWidget* grid = Grid(dialog);
+        TypeIntoCell(grid, 0, 1, QStringLiteral("5"));
+        QTest::keyClick(OpenCellEditor(grid), Qt::Key_Tab);
+        EXPECT_EQ(0, grid->currentRow());
+        EXPECT_EQ(2, grid->currentColumn());
+        QTest::keyClick(OpenCellEditor(grid), Qt::Key_Tab);
+        EXPECT_EQ(1, grid->currentRow());
+        EXPECT_EQ(1, grid->currentColumn());  // over the label column
+
+        TypeIntoCell(grid, 3, 2, QStringLiteral("7"));
+        QTest::keyClick(OpenCellEditor(grid), Qt::Key_Tab);
+        EXPECT_EQ(nullptr, OpenCellEditor(grid));
+        EXPECT_EQ(QStringLiteral("7"), Cell(dialog, 3, 2));
+        EXPECT_EQ(QStringLiteral("7"), window.GetWorkTable()->GetText(3, 1));
+    });
+    window.Execute(2);
+}
+
 TEST_F(ZusatzangabenTest, IpdeShowsTheScreeningValue)
 {
     TZusatzangaben window(Session());
