@@ -14,6 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ValueColumnWidth = 130;
@@ -161,6 +163,7 @@ TZusatzangaben::TZusatzangaben(TSession& session, QWidget* parent) : QDialog(par
     sgAngaben->setAccessibleName(QStringLiteral("Angaben"));
     sgAngaben->setMinimumHeight(MinimumGridHeight);
     sgAngaben->setShowGrid(true);
+    sgAngaben->setWordWrap(false);
     sgAngaben->setSelectionMode(QAbstractItemView::SingleSelection);
     sgAngaben->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgAngaben->setTabKeyNavigation(false);
@@ -239,6 +242,7 @@ void TZusatzangaben::ShowWorkTable()
     lblHeader1->setText(WorkTable->Title);
     lblHeader2->setText(WorkTable->Subtitle);
     lblHeader2->setVisible(!WorkTable->Subtitle.isEmpty());
+    sgAngaben->setAccessibleName((WorkTable->Title + QLatin1Char(' ') + WorkTable->Subtitle).trimmed());
 
     sgAngaben->clear();
     sgAngaben->setRowCount(WorkTable->RowCount);
@@ -262,9 +266,12 @@ void TZusatzangaben::ShowWorkTable()
             sgAngaben->setItem(row, col + 1, cell);
         }
     }
-    // The label column takes what the value columns leave.
+    // The label column takes what the value columns leave; a value column
+    // shows a computed number of 15 digits in full.
+    const int valueWidth =
+        std::max(ValueColumnWidth, sgAngaben->fontMetrics().horizontalAdvance(QStringLiteral("-0.123456789012345")) + 12);
     for (int col = 1; col <= WorkTable->ColCount; ++col)
-        sgAngaben->setColumnWidth(col, ValueColumnWidth);
+        sgAngaben->setColumnWidth(col, valueWidth);
     sgAngaben->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     if (WorkTable->RowCount > 0 && WorkTable->ColCount > 0) {
         sgAngaben->setCurrentCell(0, 1);
