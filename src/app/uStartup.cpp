@@ -2,6 +2,7 @@
 
 #include "app/uDialogService.h"
 #include "app/umain.h"
+#include "reports/uReportselection.h"
 #include "session/Session.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int RunProgram()
     std::unique_ptr<TMain> window;
     try {
         session = std::make_unique<TSession>();
+        UseDesktopBrowser(*session->Report);
         window = std::make_unique<TMain>(*session);
     } catch (const EMerlaError& error) {
         Dialogs().AskOkCancel(error.Message());

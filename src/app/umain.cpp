@@ -2,6 +2,14 @@
 
 #include "app/uDialogService.h"
 #include "app/uInfo.h"
+#include "case/CaseLock.h"
+#include "dialogs/uFileGenderSelection.h"
+#include "dialogs/uFileselection.h"
+#include "dialogs/uFilter.h"
+#include "dialogs/uPersData.h"
+#include "extra/uPersDataExt.h"
+#include "extra/uZusatzangaben.h"
+#include "reports/uReportselection.h"
 #include "questionnaire/AnswerTableau.h"
 #include "questionnaire/uQuestions.h"
 
@@ -165,12 +173,16 @@ void TMain::CreateMenus()
         {"Fremdeinschaetzung", "Fremdeinschätzung / Screening (IPDE)"},
         {"FAST", "Familiensystemtest (FAST)"},
     };
-    for (const auto& kind : kinds)
-        AddMenuAction(AndereFragebgen1, QString::fromUtf8(kind.Name), QString::fromUtf8(kind.Caption), nullptr);
+    for (int kind = 1; kind <= 7; ++kind) {
+        QAction* entry = AddMenuAction(AndereFragebgen1, QString::fromUtf8(kinds[kind - 1].Name),
+                                       QString::fromUtf8(kinds[kind - 1].Caption), nullptr);
+        connect(entry, &QAction::triggered, this, [this, kind] { RunHandler([&] { QuestionnaireClick(kind); }); });
+    }
     Zusatzkriterien1 =
         AddMenuAction(Fragebogen1, QStringLiteral("Zusatzkriterien1"), QStringLiteral("Zusatzkriterien"), nullptr);
+    connect(Zusatzkriterien1, &QAction::triggered, this, [this] { RunHandler([&] { QuestionnaireClick(0); }); });
     PersnlicheAngaben1 = AddMenuAction(Fragebogen1, QStringLiteral("PersnlicheAngaben1"),
-                                       QStringLiteral("&Biographische Angaben"), nullptr);
+                                       QStringLiteral("&Biographische Angaben"), &TMain::PersnlicheAngaben1Click);
 
     Auswertung1 = bar->addAction(QStringLiteral("Einzelauswertung"));
     Auswertung1->setObjectName(QStringLiteral("Auswertung1"));
@@ -189,7 +201,7 @@ void TMain::CreateMenus()
     Allgemein1 = bar->addMenu(QStringLiteral("Allgemein"));
     Allgemein1->setObjectName(QStringLiteral("Allgemein1"));
     Reporteanzeigen1 = AddMenuAction(Allgemein1, QStringLiteral("Reporteanzeigen1"),
-                                     QStringLiteral("Reporte anzeigen"), nullptr);
+                                     QStringLiteral("Reporte anzeigen"), &TMain::Reporteanzeigen1Click);
     Verzeichniswechseln1 = AddMenuAction(Allgemein1, QStringLiteral("Verzeichniswechseln1"),
                                          QStringLiteral("Verzeichnis wechseln"), nullptr);
     Anonymisieren1 = AddMenuAction(Allgemein1, QStringLiteral("Anonymisieren1"), QStringLiteral("Liste anonymisieren"),
@@ -202,7 +214,16 @@ void TMain::CreateMenus()
 void TMain::CreateWindows()
 {
     dlgInfo = new TdlgInfo(this);
+    dlgPersData = new TdlgPersData(Session, this);
     dlgQuestions = new TdlgQuestions(Session, this);
+    Fileselection = new TFileselection(Session, this);
+    dlgFilter = new TdlgFilter(Session, this);
+    dlgFileGenderSelection = new TdlgFileGenderSelection(this);
+    PersDataExt = new TPersDataExt(Session, this);
+    Zusatzangaben = new TZusatzangaben(Session, this);
+    Reportselection = new TReportselection(Session, this);
+    Fileselection->SetDialogs(dlgPersData, dlgFilter, dlgFileGenderSelection);
+    dlgPersData->SetFileSelection(Fileselection);
 }
 
 // --- state ---------------------------------------------------------------------------------
@@ -309,9 +330,23 @@ void TMain::UpdateRecentMenu(bool addCurrent)
 
 // --- commands -----------------------------------------------------------------------------
 
-void TMain::Fragenbeantworten1Click() {}
+void TMain::Fragenbeantworten1Click()
+{
+    dlgPersData->OpenCaseFileName = CaseState == 1 ? Session.Data->PersData.FileName : QString();
+    if (dlgPersData->Execute(*Session.Data) != QDialog::Accepted)
+        return;
+    memPersData->setPlainText(Session.Data->CaseSummary());
+    RunQuestionnaire();
+}
 
-void TMain::OpenFileClick() {}
+void TMain::OpenFileClick()
+{
+    Fileselection->Mode = 0;
+    if (Dialogs().RunModal(*Fileselection) != QDialog::Accepted)
+        return;
+    SetCaseState(1);
+    UpdateRecentMenu(true);
+}
 
 void TMain::completeQuestionsClick() { RunQuestionnaire(); }
 
@@ -323,7 +358,33 @@ void TMain::RunQuestionnaire()
     SetCaseState(1);
 }
 
-void TMain::Grunddatenbearbeiten1Click() {}
+void TMain::Grunddatenbearbeiten1Click()
+{
+    // The dialog goes back to creating cases, and a new report starts, on
+    // every way out, a refused lock or a failed save included.
+    struct TRestore {
+        TMain& Main;
+        ~TRestore()
+        {
+            Main.dlgPersData->Mode = 0;
+            Main.Session.Report->StartReport(*Main.Session.Data);
+        }
+    } restore{*this};
+    WithCaseLocked([this] {
+        dlgPersData->Mode = 1;
+        if (dlgPersData->Execute(*Session.Data) != QDialog::Accepted)
+            return;
+        Session.Data->SaveCase();
+        memPersData->setPlainText(Session.Data->CaseSummary());
+    });
+}
+
+void TMain::WithCaseLocked(const std::function<void()>& edit)
+{
+    TCaseLock lock;
+    lock.Acquire(Session.Data->CaseFilePath());
+    edit();
+}
 
 void TMain::writeTableauToReportClick()
 {
@@ -364,7 +425,23 @@ void TMain::RecentFileClick(const QString& path)
 
 void TMain::Auswertung1Click() {}
 
-void TMain::Anonymisieren1Click() {}
+void TMain::Anonymisieren1Click()
+{
+    Fileselection->Mode = 1;
+    Dialogs().RunModal(*Fileselection);
+}
+
+void TMain::QuestionnaireClick(int kind)
+{
+    WithCaseLocked([&] { Zusatzangaben->Execute(kind); });
+}
+
+void TMain::PersnlicheAngaben1Click()
+{
+    WithCaseLocked([&] { PersDataExt->Execute(); });
+}
+
+void TMain::Reporteanzeigen1Click() { Dialogs().RunModal(*Reportselection); }
 
 void TMain::InfozumProgramm1Click() { Dialogs().RunModal(*dlgInfo); }
 

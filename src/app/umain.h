@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QListWidget;
 class QListWidgetItem;
@@ -12,7 +14,16 @@ class QMenu;
 class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
+class TDataDirDialog;
+class TFileselection;
+class TOptionsForm;
+class TPersDataExt;
+class TReportselection;
+class TZusatzangaben;
+class TdlgFileGenderSelection;
+class TdlgFilter;
 class TdlgInfo;
+class TdlgPersData;
 class TdlgQuestions;
 
 // The main window: which case is open, its answers as a tableau, the short
@@ -71,7 +82,14 @@ private:
     QAction* InfozumProgramm1 = nullptr;
 
     TdlgInfo* dlgInfo = nullptr;
+    TdlgPersData* dlgPersData = nullptr;
     TdlgQuestions* dlgQuestions = nullptr;
+    TFileselection* Fileselection = nullptr;
+    TdlgFilter* dlgFilter = nullptr;
+    TdlgFileGenderSelection* dlgFileGenderSelection = nullptr;
+    TPersDataExt* PersDataExt = nullptr;
+    TZusatzangaben* Zusatzangaben = nullptr;
+    TReportselection* Reportselection = nullptr;
 
     void CreateControls();
     void CreateMenus();
@@ -80,6 +98,9 @@ private:
     void ApplyLayout();
     void ShowCaption();
     void RunQuestionnaire();
+    // Runs a window that writes the open case while no other program may
+    // write it; a case held elsewhere is refused with its holder's name.
+    void WithCaseLocked(const std::function<void()>& edit);
 
     void Fragenbeantworten1Click();
     void OpenFileClick();
@@ -91,6 +112,9 @@ private:
     void RecentFileClick(const QString& path);
     void Auswertung1Click();
     void Anonymisieren1Click();
+    void QuestionnaireClick(int kind);
+    void PersnlicheAngaben1Click();
+    void Reporteanzeigen1Click();
     void InfozumProgramm1Click();
     void NotAvailableClick();
     void lvShortSelectionDblClick();
