@@ -270,6 +270,7 @@ void TErgebnisse::BuildWidgets()
     sgCriteria->verticalHeader()->hide();
     sgCriteria->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgCriteria->setSelectionMode(QAbstractItemView::NoSelection);
+    sgCriteria->verticalHeader()->setDefaultSectionSize(22);
     auto* criteriaSide = new QVBoxLayout;
     lbCriteriaSelection = new QListWidget(tsKriterien);
     lbCriteriaSelection->setObjectName(QStringLiteral("lbCriteriaSelection"));

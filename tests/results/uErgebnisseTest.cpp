@@ -73,9 +73,9 @@ protected:
         DataDir.Write(base + QStringLiteral(".dev"), ResultFile(caption + QStringLiteral(" (Streuungen)"), deviation));
     }
 
-    TErgebnisse& Open()
+    TErgebnisse& Open(const QString& caseName = OpenCase, TErrorListClass* errors = nullptr)
     {
-        Session().OpenAndScoreCase(OpenCase);
+        Session().OpenAndScoreCase(caseName, errors);
         Session().Report->StartReport(*Session().Data);
         Window = std::make_unique<TErgebnisse>(Session());
         Session().Report->SetOpener([this](const QUrl& url) {
@@ -322,6 +322,31 @@ TEST_F(ErgebnisseTest, AFailedEvaluationLeavesThePreviousDisplay)
     EXPECT_EQ(FunctionHeader(), QStringLiteral("Testergebnisse"));
     EXPECT_TRUE(window.IsChartOnScreen());
     EXPECT_EQ(GridText(1, 1), QStringLiteral("Sum"));
+}
+
+TEST_F(ErgebnisseTest, AnInvalidFloatingPointOperationIsToldAndLeavesThePreviousDisplay)
+{
+    // One situation: a correlation over the situations is 0/0.
+    TOptionsClass options;
+    options.DataDir = DataDir.Path();
+    options.SituationCount = 1;
+    options.WriteOptions();
+    TDataClass single(options);
+    single.PersData.FileName = QStringLiteral("021mpre.itm");
+    for (int d = 1; d <= single.GetDimensionCount(); ++d)
+        for (int i = 1; i <= single.GetItemCount(); ++i)
+            single.Answers[1][d][i] = std::int8_t((d + i) % 4);
+    single.SaveCase();
+
+    TErrorListClass noBiography;  // not needed here
+    TErgebnisse& window = Open(QStringLiteral("021mpre.itm"), &noBiography);
+    ASSERT_EQ(window.GetLastEvaluation(), 0);
+    ScriptedDialogs().ExpectOkCancel(QStringLiteral("Ungültige Gleitkommaoperation"), true, MessageCaption);
+    ChooseMethod(9);
+    EXPECT_EQ(window.GetLastEvaluation(), 0);
+    EXPECT_EQ(FunctionHeader(), QStringLiteral("Testergebnisse"));
+    EXPECT_TRUE(window.IsChartOnScreen());
+    EXPECT_TRUE(W<QCheckBox>("cbShowGraphic")->isChecked());
 }
 
 TEST_F(ErgebnisseTest, CriteriaTabOffersTheGroupsWithDataAndHidesForOtherMethods)
