@@ -335,6 +335,11 @@ void TErgebnisse::ConnectEvents()
         ConnectHandler(button, &QRadioButton::clicked, this, &TErgebnisse::rgGraphMaximumClick);
     connect(sgErgebnisse, &QTableWidget::cellClicked, this,
             [this](int row, int column) { RunHandler([&] { sgErgebnisseSelectCell(row, column); }); });
+    // The arrow keys reach the labels too; a repeated selection is refused.
+    connect(sgErgebnisse, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            RunHandler([&] { sgErgebnisseSelectCell(row, column); });
+    });
     ConnectHandler(PageControl1, &QTabWidget::currentChanged, this, &TErgebnisse::PageControl1Change);
     ConnectHandler(btwriteReport, &QPushButton::clicked, this, &TErgebnisse::btwriteReportClick);
     ConnectHandler(btShowReport, &QPushButton::clicked, this, &TErgebnisse::btShowReportClick);
@@ -595,6 +600,8 @@ void TErgebnisse::FillTable()
     if (!Current.Format)
         return;
     const TResultFormatClass& format = *Current.Format;
+    // Refilling moves no selection: only the user's clicks and keys do.
+    const QSignalBlocker blocker(sgErgebnisse);
     sgErgebnisse->setUpdatesEnabled(false);
     sgErgebnisse->setRowCount(format.getRowCount());
     sgErgebnisse->setColumnCount(format.getColCount());
@@ -630,6 +637,8 @@ void TErgebnisse::DrawChart()
     if (!ReportState.ResultShown() || !Current.Format)
         return;
     const TResultFormatClass& format = *Current.Format;
+    // Refilling moves no selection: only the user's clicks and keys do.
+    const QSignalBlocker blocker(sgErgebnisse);
     sgErgebnisse->setUpdatesEnabled(false);
     sgErgebnisse->setRowCount(format.getRowCount());
     sgErgebnisse->setColumnCount(format.getColCount());

@@ -227,9 +227,18 @@ TEST_F(ErgebnisseTest, SwitchingTableChartViewScaleAndLines)
     ClickGridCell(3, 0);
     EXPECT_EQ(window.GetChartCaption(), caption);
 
+    // The keyboard moves to the corner: the sums again.
+    auto* grid = W<QTableWidget>("sgErgebnisse");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(window.GetChartParams().SelectedSituation, -1);
+    EXPECT_TRUE(window.GetChartCaption().startsWith(QStringLiteral("Summe der Situationen")));
+
     W<QRadioButton>("rbRelativ")->click();
     EXPECT_TRUE(window.GetChartParams().Relative);
-    EXPECT_TRUE(window.GetChartCaption().startsWith(QStringLiteral("Situation: ")));
+    EXPECT_TRUE(window.GetChartCaption().startsWith(QStringLiteral("Summe der Situationen")));
 
     // Enlarging hides the upper and lower panels and keeps the chart.
     W<QPushButton>("btEnlarge")->click();
@@ -416,6 +425,8 @@ TEST_F(ErgebnisseTest, TValuesGoIntoTheReportAsTableAndPicture)
     ChooseMethod(1);
     PickFile(QStringLiteral("Alpha Normen"));
     ASSERT_EQ(window.GetLastEvaluation(), 1);
+    // T-values of a case without additional data offer no other group.
+    EXPECT_EQ(W<QListWidget>("lbCriteriaSelection")->isEnabled(), Session().Data->HasAdditionalData());
     Click(&window, QStringLiteral("btwriteReport"));
 
     const QString dir = Session().Report->GetCurrentReportDir();
@@ -552,6 +563,32 @@ TEST_F(ErgebnisseTest, PrePostOfOtherMethodsRefusesWhatTheyDoNotOffer)
     W<QRadioButton>("rbPre")->click();
     EXPECT_EQ(window.GetLastEvaluation(), 100);
     EXPECT_TRUE(FunctionHeader().endsWith(QStringLiteral(" (-)")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ErgebnisseTest, EveryShowingStartsAgainFromTheRawScoresAndKeepsTheEnlargement)
+{
+    TErgebnisse& window = Open();
+    ChooseMethod(3);
+    Click(&window, QStringLiteral("btPrePost"));
+    ClickGridCell(0, 3);
+    Click(&window, QStringLiteral("btEnlarge"));
+    window.hide();
+
+    // Shown modally as the main window does, ended with its button.
+    ScriptedDialogs().ExpectModal(QStringLiteral("Ergebnisse"), [&](QDialog& dialog) {
+        EXPECT_EQ(window.GetLastEvaluation(), 0);
+        EXPECT_EQ(W<QListWidget>("lbMethod")->currentRow(), 0);
+        EXPECT_FALSE(window.GetPrePost().PrePostMode);
+        EXPECT_EQ(window.GetChartParams().SelectedDimension, -1);
+        EXPECT_TRUE(window.IsEnlarged());
+        EXPECT_TRUE(window.IsChartOnScreen());
+        Click(&dialog, QStringLiteral("btOk"));
+    });
+    EXPECT_EQ(Dialogs().RunModal(window), int(QDialog::Accepted));
 }
 
 }  // namespace
