@@ -117,6 +117,8 @@ void TErgebnisse::BuildWidgets()
     for (QPlainTextEdit* memo : {memPersData, memFuncHeader}) {
         memo->setReadOnly(true);
         memo->setMaximumHeight(72);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         QPalette palette = memo->palette();
         palette.setColor(QPalette::Text, ToQColor(ColorMaroon));
         memo->setPalette(palette);

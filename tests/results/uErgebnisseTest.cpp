@@ -374,10 +374,24 @@ TEST_F(ErgebnisseTest, CriteriaTabOffersTheGroupsWithDataAndHidesForOtherMethods
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Biographische Angaben:"));
 
     tabs->setCurrentIndex(criteriaTab);
+    // Another group: its own table.
+    int written = 1;
+    if (Session().Options.FreeSlotsEnabled && groups->count() > 1) {
+        groups->setCurrentRow(1);
+        EXPECT_EQ(window.GetCriteriaKind(), 0);
+        EXPECT_EQ(table->columnCount(), 2);
+        EXPECT_EQ(table->rowCount(), Session().Options.FreeSlotCount + 2);
+        EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Zusatzkriterien:"));
+        W<QPushButton>("btWriteCriteriaReport")->click();
+        EXPECT_EQ(ReportPage().count(QStringLiteral("Testergebnisse - Außenkriterium")), 1);
+        groups->setCurrentRow(0);
+        ++written;
+    }
     // Writing a group twice puts it into the report once.
     W<QPushButton>("btWriteCriteriaReport")->click();
     W<QPushButton>("btWriteCriteriaReport")->click();
-    EXPECT_EQ(ReportPage().count(QStringLiteral("Testergebnisse - Außenkriterium")), 1);
+    EXPECT_EQ(ReportPage().count(QStringLiteral("Testergebnisse - Außenkriterium")), written);
+    EXPECT_EQ(ReportPage().count(QStringLiteral("Biographische Angaben:")), 1);
     EXPECT_EQ(W<QListWidget>("lbReportLog")->item(0)->text(),
               QStringLiteral("Kriterien : Testergebnisse : Biographische Angaben"));
 
