@@ -540,7 +540,9 @@ void TErgebnisse::ShowResult(TEvaluationResult result)
         ShowTable = ShowChart = ChartAllowed = false;
         SetChartMode(false, false);
     } else if (IsProfileEvaluation(n)) {
-        SetChartMode(true, false);
+        // Profile comparisons always open as a chart.
+        ShowChart = true;
+        ShowTable = false;
     }
     if (ShowChart) {
         SetChartMode(true, false);
@@ -611,9 +613,27 @@ void TErgebnisse::FillTable()
     for (int row = 0; row < format.getRowCount(); ++row)
         for (int column = 0; column < format.getColCount(); ++column)
             SetGridCell(row, column, format.getCell(row, column));
+    SetFixedHeadingRow(Current.Square);
     sgErgebnisse->setUpdatesEnabled(true);
     ChartOnScreen = false;
     sgErgebnisse->viewport()->update();
+}
+
+void TErgebnisse::SetFixedHeadingRow(bool fixed)
+{
+    // A square table is long: its heading row stays in view as the grid's
+    // column header while the rows scroll. The row itself keeps its cells
+    // (hidden), so grid coordinates stay the same.
+    QHeaderView* header = sgErgebnisse->horizontalHeader();
+    if (fixed) {
+        for (int column = 0; column < sgErgebnisse->columnCount(); ++column) {
+            const QTableWidgetItem* heading = sgErgebnisse->item(0, column);
+            auto* item = heading ? heading->clone() : new QTableWidgetItem;
+            sgErgebnisse->setHorizontalHeaderItem(column, item);
+        }
+    }
+    header->setVisible(fixed);
+    sgErgebnisse->setRowHidden(0, fixed);
 }
 
 TChartInput TErgebnisse::ChartInput() const
@@ -650,6 +670,7 @@ void TErgebnisse::DrawChart()
             const bool value = row >= 1 && column >= 1 && !(row == 1 && column == 1);
             SetGridCell(row, column, value ? QString() : format.getCell(row, column));
         }
+    SetFixedHeadingRow(false);
     const TChartPlan plan = PlanChart(ChartInput());
     for (const TChartLineCell& cell : plan.LineCells)
         SetGridCell(cell.Row, cell.Column, cell.Text);

@@ -178,6 +178,7 @@ private:
     void ApplyGridSizes();
     TChartInput ChartInput() const;
     void SetGridCell(int row, int column, const QString& text);
+    void SetFixedHeadingRow(bool fixed);
     QTreeWidgetItem* SelectedFile() const;
     QString SelectedFileCaption() const;
     bool FileListShown() const;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -301,11 +302,19 @@ TEST_F(ErgebnisseTest, IntercorrelationsAreSquareTablesAndProfilesAlwaysCharts)
     EXPECT_FALSE(W<QGroupBox>("rgGraphMaximum")->isEnabled());
     EXPECT_FALSE(window.IsChartOnScreen());
     EXPECT_EQ(W<QLabel>("lblRdqAnDif")->text(), QString());
+    // One fixed row: the headings stay in view as the column header.
+    auto* grid = W<QTableWidget>("sgErgebnisse");
+    EXPECT_TRUE(grid->horizontalHeader()->isVisibleTo(&window));
+    EXPECT_TRUE(grid->isRowHidden(0));
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), window.GetResultFormat()->getCell(0, 2));
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->toolTip(), Session().Data->DimensionText(1));
     // The row labels of a square table are dimensions.
     EXPECT_EQ(W<QTableWidget>("sgErgebnisse")->item(3, 0)->toolTip(), Session().Data->DimensionText(2));
 
     // Back to a method of its own: the table, chart controls enabled.
     ChooseMethod(13);
+    EXPECT_FALSE(grid->horizontalHeader()->isVisibleTo(&window));
+    EXPECT_FALSE(grid->isRowHidden(0));
     EXPECT_TRUE(W<QCheckBox>("cbShowGraphic")->isEnabled());
     EXPECT_FALSE(window.IsChartOnScreen());
     EXPECT_EQ(W<QTableWidget>("sgErgebnisse")->rowCount(), Session().Data->GetSituationCount() + 2);
