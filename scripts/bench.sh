@@ -64,6 +64,11 @@ for name, limit in (("BM_ListCasesPlain", 2.0), ("BM_ListCasesFiltered", 4.0)):
     if name in rows and baseline:
         ratio = rows[name][1] / baseline[1]
         targets[name] = (f"<= {limit:g} x baseline", f"{ratio:.2f} x", ratio <= limit)
+for name in ("BM_ResultsMethodClick/4", "BM_ResultsMethodClick/20", "BM_ResultsComparisonFileClick/4",
+             "BM_ResultsComparisonFileClick/20"):
+    if name in rows:
+        cpu = rows[name][1]
+        targets[name] = ("<= 30 ms", show(cpu), cpu <= 30e6)
 if "BM_EvaluateCaseComplete" in rows:
     cpu = rows["BM_EvaluateCaseComplete"][1]
     targets["BM_EvaluateCaseComplete"] = ("< 2 ms", show(cpu), cpu < 2e6)

@@ -1,6 +1,7 @@
 #include "evaluation/Dispatcher.h"
 
 #include "case/DataClass.h"
+#include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
 #include "settings/OptionsClass.h"
 #include "settings/tools.h"
@@ -9,14 +10,7 @@ namespace {
 
 using Kind = TResultFormatKind;
 
-bool IsPrePostDifference(int n) { return n >= 100 && n <= 113 && !TEvaluationDispatcher::PrePostKindOf(n - 100).isNull(); }
-bool IsFollowUpStep(int n) { return n >= 150 && n <= 157 && n != 154; }
-bool IsSquare(Kind kind) { return kind == Kind::Icr || kind == Kind::IcrSig || kind == Kind::IcrTWert; }
-
-EMerlaError NotImplemented(int n)
-{
-    return EMerlaError(QStringLiteral("Die gewählte Methode Nr. %1 ist nicht implementiert!").arg(n));
-}
+bool IsFollowUpStep(int n) { return n >= PrePostStepBase && FindEvaluation(n) != nullptr; }
 
 const QString NotAvailableMessage =
     QStringLiteral("Diese Berechnung steht in der gewählten Auswertungsmethode nicht zur Verfügung.");
@@ -48,21 +42,11 @@ TEvaluationDispatcher::TEvaluationDispatcher(TDataClass& data, const TOptionsCla
 {
 }
 
-QChar TEvaluationDispatcher::PrePostKindOf(int mainEvaluation)
-{
-    switch (mainEvaluation) {
-    case 0: return QLatin1Char('t');
-    case 2: return QLatin1Char('k');
-    case 3: return QLatin1Char('s');
-    case 9: return QLatin1Char('i');
-    case 13: return QLatin1Char('g');
-    default: return QChar();
-    }
-}
+QChar TEvaluationDispatcher::PrePostKindOf(int mainEvaluation) { return PrePostLetterOf(mainEvaluation); }
 
 TEvaluationResult TEvaluationDispatcher::RunEvaluation(int n, const QString& path)
 {
-    const TFormatChoice format = FormatOf(n);
+    const TEvaluationFormat format = EvaluationFormat(n, PrePostKind);
     auto matrix = std::make_unique<tpResultMatrix>();
     FillMatrix(*matrix, Data.MissingMark);
     RunGuarded([&] { Compute(n, path, *matrix); });
@@ -71,7 +55,7 @@ TEvaluationResult TEvaluationDispatcher::RunEvaluation(int n, const QString& pat
     result.Evaluation = n;
     result.FormatKind = format.Kind;
     result.Decimals = format.Decimals;
-    result.Square = IsSquare(format.Kind);
+    result.Square = format.Square;
     result.Matrix = std::move(matrix);
     result.Format = CreateResultFormat(format.Kind, MakeResultLayout(Options, *result.Matrix, Data), format.Decimals,
                                        Data.ItemIsResource);
@@ -121,45 +105,11 @@ void TEvaluationDispatcher::Compute(int n, const QString& path, tpResultMatrix& 
     case 157: Data.ComputePrePostProfile(result, PrePostDifference, path); return;
     default:
         if (IsPrePostDifference(n)) {
-            Data.ComputePrePostDifference(result, path, OtherIsPost, n - 100);
+            Data.ComputePrePostDifference(result, path, OtherIsPost, n - PrePostDifferenceBase);
             return;
         }
-        throw NotImplemented(n);
-    }
-}
-
-TEvaluationDispatcher::TFormatChoice TEvaluationDispatcher::FormatOf(int n) const
-{
-    const bool intercorrelations = PrePostKind == QLatin1Char('i');
-    switch (n) {
-    case 0: return {Kind::Standard, 0};
-    case 1: return {Kind::TWert, 0};
-    case 2: return {Kind::Signifikanzen, 2};
-    case 3: return {Kind::SswB, 2};
-    case 4: return {Kind::TWert, 0};
-    case 5:
-    case 6:
-    case 7: return {Kind::Ssw, 0};
-    case 8: return {Kind::Profil, 2};
-    case 9: return {Kind::Icr, 2};
-    case 10: return {Kind::IcrSig, 0};
-    case 11: return {Kind::IcrTWert, 0};
-    case 12: return {Kind::Korrelationen, 2};
-    case 13: return {Kind::Sit, 2};
-    case 14: return {Kind::Ssw, 0};
-    case 100: return {Kind::Standard, 0};
-    case 102: return {Kind::Signifikanzen, 2};
-    case 103: return {Kind::SswPrePost, 0};
-    case 109: return {Kind::Icr, 2};
-    case 113: return {Kind::Sit, 2};
-    case 150: return intercorrelations ? TFormatChoice{Kind::Icr, 2} : TFormatChoice{Kind::Standard, 0};
-    case 151:
-    case 152: return {intercorrelations ? Kind::IcrTWert : Kind::TWert, 0};
-    case 153: return {Kind::Ssw, 0};
-    case 155: return {intercorrelations ? Kind::Icr : Kind::Effekt, 2};
-    case 156: return {intercorrelations ? Kind::IcrSig : Kind::Ssw, 0};
-    case 157: return {Kind::Profil, 2};
-    default: throw NotImplemented(n);
+        EvaluationOf(n);  // raises for a number the program does not have
+        throw EMerlaError(QStringLiteral("Die gewählte Methode Nr. %1 ist nicht implementiert!").arg(n));
     }
 }
 
@@ -167,7 +117,7 @@ void TEvaluationDispatcher::KeepResult(int n, const tpResultMatrix& result)
 {
     if (IsPrePostDifference(n)) {
         PrePostDifference = result;
-        PrePostKind = PrePostKindOf(n - 100);
+        PrePostKind = PrePostKindOf(n - PrePostDifferenceBase);
         DifferenceReady = true;
         CorrectionReady = false;
         EffectSizesReady = false;

@@ -62,11 +62,6 @@ private:
     TDataClass& Data;
     const TOptionsClass& Options;
 
-    struct TFormatChoice {
-        TResultFormatKind Kind;
-        int Decimals;
-    };
     void Compute(int n, const QString& path, tpResultMatrix& result) const;
-    TFormatChoice FormatOf(int n) const;
     void KeepResult(int n, const tpResultMatrix& result);
 };

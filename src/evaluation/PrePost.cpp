@@ -6,6 +6,7 @@
 #include "case/DataClass.h"
 
 #include "evaluation/ComparisonFiles.h"
+#include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
 
 #include <QDir>
@@ -22,27 +23,14 @@ const QString MissingCompareFileMessage =
 
 const QString DeviationExtension = QStringLiteral(".dev");
 
-// The main evaluations a comparison can start from, with their letters.
-struct TMainEvaluation {
-    int Method;
-    char Kind;
-};
-constexpr std::array<TMainEvaluation, 5> MainEvaluations{{
-    {0, 't'},   // "Testergebnisse"
-    {2, 'k'},   // "KLA-Personenparameter"
-    {3, 's'},   // "Schwächen & Stärken"
-    {9, 'i'},   // "Interkorrelationen (Komorbidität)"
-    {13, 'g'},  // "Situationengebundenheit"
-}};
-
 constexpr char IntercorrelationKind = 'i';
 
 QChar KindOfMethod(int method)
 {
-    for (const TMainEvaluation& main : MainEvaluations)
-        if (main.Method == method)
-            return QLatin1Char(main.Kind);
-    throw EMerlaError(IllegalFunctionMessage);
+    const QChar kind = PrePostLetterOf(method);
+    if (kind.isNull())
+        throw EMerlaError(IllegalFunctionMessage);
+    return kind;
 }
 
 // Entry 0 of the comparison files is the other case, then the comparison
