@@ -381,8 +381,9 @@ QWidget* TOptionsForm::BuildBasicPage()
     cbBipolar->setObjectName(QStringLiteral("cbBipolar"));
     cbKriminell = new QCheckBox(QStringLiteral("Angaben zur Kriminalität erheben?"), page);
     cbKriminell->setObjectName(QStringLiteral("cbKriminell"));
-    layout->addWidget(cbBipolar);
-    layout->addWidget(cbKriminell);
+    // Left-aligned, so a check box only reacts where its box and text are.
+    layout->addWidget(cbBipolar, 0, Qt::AlignLeft);
+    layout->addWidget(cbKriminell, 0, Qt::AlignLeft);
 
     auto* factorRow = new QHBoxLayout;
     meFaktor = new QLineEdit(page);
@@ -505,7 +506,7 @@ QWidget* TOptionsForm::BuildFreeSlotPage()
     auto* layout = new QVBoxLayout(page);
     cbfreie_Plaetze = new QCheckBox(QStringLiteral("Freie Plätze"), page);
     cbfreie_Plaetze->setObjectName(QStringLiteral("cbfreie_Plaetze"));
-    layout->addWidget(cbfreie_Plaetze);
+    layout->addWidget(cbfreie_Plaetze, 0, Qt::AlignLeft);
 
     auto* countRow = new QHBoxLayout;
     meFrei_Anzahl = new QLineEdit(page);
