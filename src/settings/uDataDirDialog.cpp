@@ -215,6 +215,9 @@ void TDataDirDialog::ShowTree(const QString& root, const QString& directory)
             break;
         item = next;
     }
+    // The selected directory shows what lies below it.
+    Populate(item);
+    item->setExpanded(true);
     dlbDataDir->setCurrentItem(item);
     blocker.unblock();
     dlbDataDirChange();
