@@ -372,7 +372,7 @@ TEST_F(OptionsFormTest, EditedTextsAreCutToTheirCapacityAndWritten)
     EXPECT_EQ(FileOf(expected), Written());
     EXPECT_EQ(Std(expected.SituationTexts[1]), Std(Session().Options.SituationTexts[1]));
     EXPECT_EQ(150, Session().Options.SituationShorts[6].size());
-    // "§" in CP850 and the umlaut of the situation land as bytes of the file.
+    // The umlaut of the situation lands in the file as its CP850 byte.
     EXPECT_TRUE(Written().contains(AnsiToOem(QStringLiteral("Sit1: Wenn ich übergangen werde\r\n"))));
 }
 
