@@ -421,6 +421,30 @@ QStringList ListSubdirectories(const QString& directory)
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
 }
 
+bool CreateSubdirectory(const QString& parent, const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || parent.isEmpty() || !QFileInfo(parent).isDir())
+        return false;
+    // A backslash separates folders here too, as it does in data directories
+    // that come from Windows.
+    const QString relative = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& part : relative.split(QLatin1Char('/')))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return QDir(parent).mkdir(relative);
+}
+
+QStringList DirectoryRoots()
+{
+    QStringList roots;
+    for (const QFileInfo& drive : QDir::drives())
+        roots.append(QDir::toNativeSeparators(drive.absoluteFilePath()));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (!roots.contains(home))
+        roots.append(home);
+    return roots;
+}
+
 QString WithSeparator(const QString& directory)
 {
     if (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\')))

@@ -92,6 +92,13 @@ bool DeleteToRecycleBin(const QString& path);
 // Directory entries matching the patterns, letter case ignored, sorted by name.
 QStringList ListFiles(const QString& directory, const QStringList& patterns);
 QStringList ListSubdirectories(const QString& directory);
+// Creates name as a new subdirectory of parent. One level only: the folders
+// on the way must exist. False when it cannot be made, already exists or
+// would lie outside parent.
+bool CreateSubdirectory(const QString& parent, const QString& name);
+// Where a data directory is picked from: the file-system roots, then the
+// user's home folder; native separators, no trailing one but on a root.
+QStringList DirectoryRoots();
 // A directory path with exactly one trailing separator.
 QString WithSeparator(const QString& directory);
 QString WithoutSeparator(const QString& directory);

@@ -286,6 +286,59 @@ TEST(Files, EnsureDirectoryCreatesOneLevel) {
     }
 }
 
+// Making a subdirectory from the data-directory dialog: one level below an
+// existing folder, never outside it, never an existing one.
+struct TSubdirectoryCase {
+    const char* Name;
+    bool Made;
+    const char* Expected;  // the folder that must exist afterwards, or nothing
+};
+
+class CreateSubdirectoryTest : public ::testing::TestWithParam<TSubdirectoryCase> {};
+
+TEST_P(CreateSubdirectoryTest, OneLevelInsideTheParent) {
+    TTempDataDir data;
+    QDir(data.Path()).mkdir(QStringLiteral("da"));
+    const QString parent = WithoutSeparator(data.Path());
+    const QStringList before = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const TSubdirectoryCase& param = GetParam();
+
+    EXPECT_EQ(CreateSubdirectory(parent, QString::fromUtf8(param.Name)), param.Made);
+    if (param.Made)
+        EXPECT_TRUE(QFileInfo(data.File(QString::fromUtf8(param.Expected))).isDir());
+    else
+        EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CreateSubdirectoryTest,
+    ::testing::Values(TSubdirectoryCase{"neu", true, "neu"},
+                      TSubdirectoryCase{"Daten 2005 ä", true, "Daten 2005 ä"},
+                      TSubdirectoryCase{"da/unter", true, "da/unter"},
+                      TSubdirectoryCase{"da\\unter", true, "da/unter"},
+                      TSubdirectoryCase{"a/b", false, ""},
+                      TSubdirectoryCase{"a\\b", false, ""},
+                      TSubdirectoryCase{"", false, ""},
+                      TSubdirectoryCase{"da", false, ""},
+                      TSubdirectoryCase{"..", false, ""},
+                      TSubdirectoryCase{"../draussen", false, ""},
+                      TSubdirectoryCase{"/tmp/absolut", false, ""}));
+
+TEST(Files, CreateSubdirectoryNeedsAnExistingParent) {
+    TTempDataDir data;
+    EXPECT_FALSE(CreateSubdirectory(data.File(QStringLiteral("fehlt")), QStringLiteral("neu")));
+    EXPECT_FALSE(CreateSubdirectory(QString(), QStringLiteral("neu")));
+    EXPECT_FALSE(QFileInfo(data.File(QStringLiteral("fehlt"))).exists());
+}
+
+TEST(Files, DirectoryRootsAreTheRootsThenHome) {
+    const QStringList roots = DirectoryRoots();
+    ASSERT_GE(roots.size(), 2);
+    EXPECT_EQ(roots.first(), QDir::toNativeSeparators(QDir::rootPath()));
+    EXPECT_EQ(roots.last(), QDir::toNativeSeparators(QDir::homePath()));
+    EXPECT_EQ(roots.count(roots.last()), 1);
+}
+
 TEST(Files, SaveFileAtomicallyReportsFailure) {
     TTempDataDir data;
     data.Write(QStringLiteral("datei"), "x");
