@@ -10,6 +10,9 @@
 #include "extra/uPersDataExt.h"
 #include "extra/uZusatzangaben.h"
 #include "reports/uReportselection.h"
+#include "results/uErgebnisse.h"
+#include "settings/uDataDirDialog.h"
+#include "settings/uOptionsForm.h"
 #include "questionnaire/AnswerTableau.h"
 #include "questionnaire/uQuestions.h"
 
@@ -203,10 +206,10 @@ void TMain::CreateMenus()
     Reporteanzeigen1 = AddMenuAction(Allgemein1, QStringLiteral("Reporteanzeigen1"),
                                      QStringLiteral("Reporte anzeigen"), &TMain::Reporteanzeigen1Click);
     Verzeichniswechseln1 = AddMenuAction(Allgemein1, QStringLiteral("Verzeichniswechseln1"),
-                                         QStringLiteral("Verzeichnis wechseln"), nullptr);
+                                         QStringLiteral("Verzeichnis wechseln"), &TMain::Verzeichniswechseln1Click);
     Anonymisieren1 = AddMenuAction(Allgemein1, QStringLiteral("Anonymisieren1"), QStringLiteral("Liste anonymisieren"),
                                    &TMain::Anonymisieren1Click);
-    Optionen1 = AddMenuAction(Allgemein1, QStringLiteral("Optionen1"), QStringLiteral("Optionen"), nullptr);
+    Optionen1 = AddMenuAction(Allgemein1, QStringLiteral("Optionen1"), QStringLiteral("Optionen"), &TMain::Optionen1Click);
     InfozumProgramm1 = AddMenuAction(Allgemein1, QStringLiteral("InfozumProgramm1"),
                                      QStringLiteral("Info zum Programm"), &TMain::InfozumProgramm1Click);
 }
@@ -222,6 +225,9 @@ void TMain::CreateWindows()
     PersDataExt = new TPersDataExt(Session, this);
     Zusatzangaben = new TZusatzangaben(Session, this);
     Reportselection = new TReportselection(Session, this);
+    Ergebnisse = new TErgebnisse(Session, this);
+    OptionsForm = new TOptionsForm(Session, this);
+    DataDirDialog = new TDataDirDialog(this);
     Fileselection->SetDialogs(dlgPersData, dlgFilter, dlgFileGenderSelection);
     dlgPersData->SetFileSelection(Fileselection);
 }
@@ -423,7 +429,11 @@ void TMain::RecentFileClick(const QString& path)
     UpdateRecentMenu(true);
 }
 
-void TMain::Auswertung1Click() {}
+void TMain::Auswertung1Click()
+{
+    Session.Data->ScoreCase();
+    Dialogs().RunModal(*Ergebnisse);
+}
 
 void TMain::Anonymisieren1Click()
 {
@@ -442,6 +452,29 @@ void TMain::PersnlicheAngaben1Click()
 }
 
 void TMain::Reporteanzeigen1Click() { Dialogs().RunModal(*Reportselection); }
+
+void TMain::Optionen1Click()
+{
+    if (Dialogs().RunModal(*OptionsForm) != QDialog::Accepted)
+        return;
+    Session.Data->ApplyOptions();
+    ApplyOptionsToMenus();
+}
+
+void TMain::Verzeichniswechseln1Click()
+{
+    DataDirDialog->SetDirectory(GetDataDirectory());
+    if (Dialogs().RunModal(*DataDirDialog) != QDialog::Accepted)
+        return;
+    if (Session.ChangeDataDirectory(DataDirDialog->Directory())) {
+        ShowCaption();
+        SetCaseState(0);
+    }
+    if (DataDirDialog->ReloadOptions()) {
+        Session.ReloadOptions();
+        ApplyOptionsToMenus();
+    }
+}
 
 void TMain::InfozumProgramm1Click() { Dialogs().RunModal(*dlgInfo); }
 

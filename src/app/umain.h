@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QTableWidget;
 class QWidget;
 class TDataDirDialog;
+class TErgebnisse;
 class TFileselection;
 class TOptionsForm;
 class TPersDataExt;
@@ -90,6 +91,9 @@ private:
     TPersDataExt* PersDataExt = nullptr;
     TZusatzangaben* Zusatzangaben = nullptr;
     TReportselection* Reportselection = nullptr;
+    TErgebnisse* Ergebnisse = nullptr;
+    TOptionsForm* OptionsForm = nullptr;
+    TDataDirDialog* DataDirDialog = nullptr;
 
     void CreateControls();
     void CreateMenus();
@@ -115,6 +119,8 @@ private:
     void QuestionnaireClick(int kind);
     void PersnlicheAngaben1Click();
     void Reporteanzeigen1Click();
+    void Optionen1Click();
+    void Verzeichniswechseln1Click();
     void InfozumProgramm1Click();
     void NotAvailableClick();
     void lvShortSelectionDblClick();

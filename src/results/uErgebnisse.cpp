@@ -6,7 +6,6 @@
 #include "session/Session.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,8 +95,6 @@ TErgebnisse::TErgebnisse(TSession& session, QWidget* parent) : QDialog(parent), 
     setWindowState(Qt::WindowMaximized);
     BuildWidgets();
     ConnectEvents();
-    // The report opens in the user's browser unless someone chose otherwise.
-    Session.Report->SetOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
 }
 
 TErgebnisse::~TErgebnisse() = default;
