@@ -1,5 +1,8 @@
 #include "app/uInfo.h"
 #include "app/umain.h"
+#include "case/CaseLock.h"
+#include "questionnaire/uQuestions.h"
+#include "settings/uDataDirDialog.h"
 #include "support/ui/WindowTestSupport.h"
 
 #include <QAction>
@@ -7,7 +10,11 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -180,6 +187,205 @@ TEST_F(MainWindowTest, ADoubleClickInTheShortSelectionRunsItsCommand)
     list->setCurrentRow(2);  // "Beenden"
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(main.isVisible());
+}
+
+// --- a day's work, end to end ------------------------------------------------------------
+
+class CaseWorkTest : public MainWindowTest {
+protected:
+    // Two situations, two dimensions, three items: twelve items to answer.
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        TOptionsClass options;
+        options.SituationCount = 2;
+        options.DimensionCount = 2;
+        options.ItemCount = 3;
+        options.WriteOptions();
+    }
+
+    static constexpr int ItemsToAnswer = 12;
+    // The answer given to the n-th item shown (0-based).
+    static int AnswerFor(int n) { return (n * 7 + 1) % 4; }
+
+    // Fills the personal-data dialog for a new case of Anna Meier and confirms it.
+    static void EnterPerson(QDialog& dialog)
+    {
+        Find<QLineEdit>(&dialog, QStringLiteral("edName"))->setText(QStringLiteral("Meier"));
+        Find<QLineEdit>(&dialog, QStringLiteral("edSurname"))->setText(QStringLiteral("Anna"));
+        Find<QLineEdit>(&dialog, QStringLiteral("edDoB"))->setText(QStringLiteral("03.04.1985"));
+        Find<QRadioButton>(&dialog, QStringLiteral("rbFemale"))->click();
+        QTest::keyClicks(Find<QLineEdit>(&dialog, QStringLiteral("edCaseAttrib")), QStringLiteral("pre"));
+        Click(&dialog, QStringLiteral("btOk"));
+    }
+
+    // The test person's keys: 1..4 for the answers 0..3.
+    static void AnswerByKeys(QDialog& dialog, int from, int to)
+    {
+        for (int n = from; n < to; ++n) {
+            QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(target, Qt::Key(Qt::Key_1 + AnswerFor(n)));
+        }
+    }
+
+    // A case made here has no biographical data yet, which every reading reports.
+    static void ExpectNoBiographicalData(const QString& name)
+    {
+        ScriptedDialogs().ExpectInform(
+            QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                           "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n%2 -> Es fehlen die biografischen Angaben!\r\n")
+                .arg(ErrorFileName(), name));
+    }
+
+    // The answers of a case file as the program reads them back.
+    std::vector<int> AnswersOnDisk(const QString& name)
+    {
+        TSession reader;
+        TErrorListClass errors;
+        reader.OpenCase(name, &errors);
+        std::vector<int> answers;
+        for (int s = 1; s <= 2; ++s)
+            for (int d = 1; d <= 2; ++d)
+                for (int i = 1; i <= 3; ++i)
+                    answers.push_back(reader.Data->Answers[s][d][i]);
+        return answers;
+    }
+};
+
+TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelection)
+{
+    TMain main(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), [](QDialog& d) {
+        EXPECT_EQ(Find<QLineEdit>(&d, QStringLiteral("edCaseNb"))->text(), QStringLiteral("001"));
+        EnterPerson(d);
+    });
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    Trigger(main, QStringLiteral("Fragenbeantworten1"));
+
+    EXPECT_EQ(main.CaseState, 1);
+    EXPECT_FALSE(Find<QAction>(&main, QStringLiteral("completeQuestions"))->isEnabled());
+    std::vector<int> expected;
+    for (int n = 0; n < ItemsToAnswer; ++n)
+        expected.push_back(AnswerFor(n));
+    EXPECT_EQ(AnswersOnDisk(QStringLiteral("001wpre.itm")), expected);
+    EXPECT_FALSE(QFile::exists(TCaseLock::LockPathOf(DataDir.File(QStringLiteral("001wpre.itm")))));
+    // A case just created is not a recent file yet.
+    EXPECT_EQ(FirstMenuCaptions(main).size(), 7);
+
+    ScriptedDialogs().ExpectModal(QStringLiteral("Fileselection"), [](QDialog& d) {
+        auto* list = Find<QTreeWidget>(&d, QStringLiteral("lvFiles"));
+        const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("001wpre.itm"), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]->text(1), QStringLiteral("Meier"));
+        list->setCurrentItem(rows[0]);
+        ExpectNoBiographicalData(QStringLiteral("001wpre.itm"));
+        Click(&d, QStringLiteral("btOk"));
+    });
+    Trigger(main, QStringLiteral("OpenFile"));
+    EXPECT_EQ(FirstMenuCaptions(main).value(7), DataDir.File(QStringLiteral("001wpre.itm")));
+    QStringList recent;
+    ReadRecentFiles(recent);
+    EXPECT_EQ(recent.value(0), DataDir.File(QStringLiteral("001wpre.itm")));
+    EXPECT_EQ(Find<QTableWidget>(&main, QStringLiteral("sgAnswers"))->item(2, 6)->text(),
+              QString::number(AnswerFor(ItemsToAnswer - 1)));
+}
+
+TEST_F(CaseWorkTest, ACancelledRunKeepsItsAnswersAndIsCompletedLater)
+{
+    TMain main(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) {
+        AnswerByKeys(d, 0, 5);
+        Click(&d, QStringLiteral("btCancel"));
+    });
+    Trigger(main, QStringLiteral("Fragenbeantworten1"));
+
+    std::vector<int> expected(ItemsToAnswer, 9);
+    for (int n = 0; n < 5; ++n)
+        expected[n] = AnswerFor(n);
+    EXPECT_EQ(AnswersOnDisk(QStringLiteral("001wpre.itm")), expected);
+    EXPECT_EQ(main.CaseState, 1);
+    ASSERT_TRUE(Find<QAction>(&main, QStringLiteral("completeQuestions"))->isEnabled());
+
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) {
+        // The run resumes at the first missing item: situation 1, dimension 2, item 3.
+        const TFragebogen* run = static_cast<TdlgQuestions&>(d).Run();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->Situation * 100 + run->Dimension * 10 + run->Item, 123);
+        AnswerByKeys(d, 5, ItemsToAnswer);
+        EXPECT_FALSE(d.isVisible());
+    });
+    Trigger(main, QStringLiteral("completeQuestions"));
+    for (int n = 5; n < ItemsToAnswer; ++n)
+        expected[n] = AnswerFor(n);
+    EXPECT_EQ(AnswersOnDisk(QStringLiteral("001wpre.itm")), expected);
+    EXPECT_FALSE(Find<QAction>(&main, QStringLiteral("completeQuestions"))->isEnabled());
+}
+
+TEST_F(CaseWorkTest, PersonalDataOfACaseAnotherProgramHoldsAreNotEdited)
+{
+    TMain main(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    Trigger(main, QStringLiteral("Fragenbeantworten1"));
+    const QString path = DataDir.File(QStringLiteral("001wpre.itm"));
+    const QByteArray before = DataDir.Read(QStringLiteral("001wpre.itm"));
+
+    TCaseLock otherProgram;
+    otherProgram.Acquire(path);
+    ScriptedDialogs().ExpectError(TCaseLock::HeldByMessage(path, GetWindowsUserName(), QSysInfo::machineHostName()));
+    Trigger(main, QStringLiteral("Grunddatenbearbeiten1"));
+    EXPECT_EQ(DataDir.Read(QStringLiteral("001wpre.itm")), before);
+
+    otherProgram.Release();
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), [](QDialog& d) {
+        Find<QLineEdit>(&d, QStringLiteral("edName"))->setText(QStringLiteral("Meier-Lutz"));
+        Click(&d, QStringLiteral("btOk"));
+    });
+    Trigger(main, QStringLiteral("Grunddatenbearbeiten1"));
+    TSession reader;
+    TErrorListClass errors;
+    reader.OpenCase(QStringLiteral("001wpre.itm"), &errors);
+    EXPECT_EQ(reader.Data->PersData.LastName, QStringLiteral("Meier-Lutz"));
+    EXPECT_TRUE(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))->toPlainText().contains(QStringLiteral("Meier-Lutz")));
+}
+
+TEST_F(CaseWorkTest, ChangingTheDataDirectoryClosesTheCase)
+{
+    TMain main(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    Trigger(main, QStringLiteral("Fragenbeantworten1"));
+
+    TTempDataDir other;
+    ScriptedDialogs().ExpectModal(QStringLiteral("DataDirDialog"), [&](QDialog& d) {
+        static_cast<TDataDirDialog&>(d).SetDirectory(WithoutSeparator(other.Path()));
+        Click(&d, QStringLiteral("btOk"));
+    });
+    Trigger(main, QStringLiteral("Verzeichniswechseln1"));
+    EXPECT_EQ(main.CaseState, 0);
+    EXPECT_EQ(main.windowTitle(), TMain::CaptionPrefix + WithoutSeparator(other.Path()));
+    auto* grid = Find<QTableWidget>(&main, QStringLiteral("sgAnswers"));
+    // The new directory has no options file: the built-in layout applies again.
+    EXPECT_EQ(grid->columnCount(), 17 * 4 + 1);
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("-"));
+    EXPECT_EQ(Session().Options.DataDir, other.Path());
+}
+
+TEST_F(CaseWorkTest, EvaluationScoresTheCaseAndOpensTheResults)
+{
+    TMain main(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    Trigger(main, QStringLiteral("Fragenbeantworten1"));
+    ScriptedDialogs().ExpectModal(QStringLiteral("Ergebnisse"), [](QDialog&) {});
+    Trigger(main, QStringLiteral("Auswertung1"));
+    // The window saw the case scored as the engine scores the saved file.
+    TSession reader;
+    TErrorListClass errors;
+    reader.OpenAndScoreCase(QStringLiteral("001wpre.itm"), &errors);
+    EXPECT_EQ(Session().Data->RawScores(), reader.Data->RawScores());
+    EXPECT_NE(Session().Data->RawScores()[1][0], 0.0f);
 }
 
 }  // namespace

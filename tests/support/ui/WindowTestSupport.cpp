@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -142,6 +143,10 @@ void TWindowTest::SetUp()
 {
     ScriptedDialogs().VerifyAllMet();
     DataDir.Register();
+    // Every test starts like a first run: no recent files from an earlier test.
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"), QStringLiteral("Merla_Data"));
+    for (int n = 1; n <= 5; ++n)
+        store.remove(QStringLiteral("Recent_%1").arg(n));
 }
 
 void TWindowTest::TearDown()
