@@ -129,14 +129,17 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
     items.clear();
     // Only the content checks load cases and look for personal-data files.
     std::optional<TPersDatIndexScope> persDatIndex;
-    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires))
+    std::shared_ptr<const TFilterScan> scan;
+    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires)) {
         persDatIndex.emplace(DataDirectory);
+        scan = Filter->PrepareScan();
+    }
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
     for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {
         const QString path = DataDirectory + name;
         tpPersData header;
-        if (!Filter->Matches(path, errors, &header))
+        if (!Filter->Matches(path, errors, &header, scan.get()))
             continue;
         // Without a content check the filter read nothing; the first line is
         // all the listing needs.
