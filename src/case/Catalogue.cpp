@@ -293,7 +293,14 @@ int TDataClass::ListComparisonFiles(TCaseListItems& items, const QString& patter
         if (name == excluded)
             continue;
         const QString path = folder + name;
-        const QString caption = ReadFileCaption(path, list);
+        QString caption;
+        try {
+            caption = ReadFileCaption(path, list);
+        } catch (const EMerlaError& error) {
+            // One file that cannot be opened leaves the others listed.
+            AddError(list, name, error.Message());
+            continue;
+        }
         const QString key = caption.toCaseFolded();
         if (seenCaptions.contains(key))
             continue;

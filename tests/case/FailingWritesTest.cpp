@@ -159,7 +159,7 @@ TEST_P(FailingCaseWrites, FailureIsReportedAndChangesNothing)
     }
 
     const TDirSnapshot before = SnapshotDir(Dir.Path());
-    const QString message = ExpectMerlaError([&] {
+    const QString message = MerlaErrorOf([&] {
         if (GetParam().Failure == TWriteFailure::FileSizeLimit)
             WithFileSizeLimit(TinyFileSize, [&] { writer.Run(*this); });
         else

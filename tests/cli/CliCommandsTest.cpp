@@ -278,6 +278,17 @@ TEST_F(CliTest, DataDirRegistersForLaterCalls)
     EXPECT_NE(GetDataDirectory(), registered);
 }
 
+TEST_F(CliTest, DataDirShowsTheDefaultItRegistersOnTheFirstCall)
+{
+    const TCliRun first = RunRaw({"data-dir"});
+    EXPECT_CLI_OK(first);
+    const QString shown = first.Json()["dataDir"].toString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("MERLA-Daten"))) << first;
+    EXPECT_TRUE(shown.startsWith(QDir::toNativeSeparators(Parent.path() + QStringLiteral("/home")))) << first;
+    EXPECT_TRUE(QFileInfo(shown).isDir()) << first;
+    EXPECT_EQ(RunRaw({"data-dir"}).Json()["dataDir"].toString(), shown);
+}
+
 TEST_F(CliTest, DataDirRefusesADirectoryThatDoesNotExist)
 {
     const QString missing = Parent.path() + QStringLiteral("/fehlt");

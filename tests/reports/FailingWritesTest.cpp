@@ -92,7 +92,7 @@ TEST_P(FailingReportWrites, FailureIsReportedAndThePageStaysWhole)
         else
             Report->AddGridImage(Picture());
     };
-    const QString message = ExpectMerlaError([&] {
+    const QString message = MerlaErrorOf([&] {
         if (param.Failure == TWriteFailure::FileSizeLimit)
             WithFileSizeLimit(TinyFileSize, add);
         else
@@ -126,7 +126,8 @@ TEST_F(FailingReportWrites, NextAdditionAfterAFailureWritesTheWholePage)
 {
     Report->AddLine(QStringLiteral("   <p>eins</p>"));
     const QString reportDir = Report->GetCurrentReportDir();
-    ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize, [&] { Report->AddLine(QStringLiteral("   <p>zwei</p>")); }); });
+    EXPECT_NE(MerlaErrorOf([&] { WithFileSizeLimit(TinyFileSize, [&] { Report->AddLine(QStringLiteral("   <p>zwei</p>")); }); }),
+              QString());
     Report->AddLine(QStringLiteral("   <p>drei</p>"));
     EXPECT_EQ(Report->GetCurrentReportDir(), reportDir);
     QFile page(reportDir + QStringLiteral("index.html"));

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,7 +72,7 @@ TEST_P(FailingOptionsWrites, FailureIsReportedAndBothFilesStay)
         break;
     }
     const TDirSnapshot before = SnapshotDir(Data.Path());
-    const QString message = ExpectMerlaError([&] {
+    const QString message = MerlaErrorOf([&] {
         if (param.Failure == TWriteFailure::FileSizeLimit)
             WithFileSizeLimit(TinyFileSize, [&] { options.WriteOptions(); });
         else
@@ -99,7 +101,7 @@ TEST_F(FailingOptionsWrites, OptionsFileOverSizeLimitAfterTheBackupKeepsTheOldOn
     ASSERT_LT(OldOptions.size(), TinyFileSize * 2);
     ASSERT_GT(JoinOemLines(options.OptionsText()).size(), TinyFileSize * 2);
     const QString message =
-        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize * 2, [&] { options.WriteOptions(); }); });
+        MerlaErrorOf([&] { WithFileSizeLimit(TinyFileSize * 2, [&] { options.WriteOptions(); }); });
 
     ExpectGermanMessageNaming(message, OptionsName);
     TDirSnapshot expected;
@@ -121,7 +123,7 @@ protected:
     QString ErrorName() const { return QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName()); }
 };
 
-TEST_P(FailingErrorFile, FailureReachesTheCallerAndTheOldFileStays)
+TEST_P(FailingErrorFile, ProblemsAreShownAnywayAndTheOldFileStays)
 {
     std::unique_ptr<TReadOnlyDir> readOnly;
     switch (GetParam()) {
@@ -144,15 +146,26 @@ TEST_P(FailingErrorFile, FailureReachesTheCallerAndTheOldFileStays)
     AddError(list, QStringLiteral("001mpre.itm"), QStringLiteral("Dateikopf hat ungültiges Format"));
     AddError(list, QStringLiteral("002wpre.itm"), QStringLiteral("Zeile fehlt"));
     const TDirSnapshot before = SnapshotDir(Data.Path());
-    const QString message = ExpectMerlaError([&] {
-        if (GetParam() == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, [&] { ReportErrors(list); });
-        else
-            ReportErrors(list);
-    });
+    int reported = 0;
+    EXPECT_EQ(MerlaErrorOf([&] {
+                  if (GetParam() == TWriteFailure::FileSizeLimit)
+                      WithFileSizeLimit(TinyFileSize, [&] { reported = ReportErrors(list); });
+                  else
+                      reported = ReportErrors(list);
+              }),
+              QString());
     readOnly.reset();
 
+    EXPECT_EQ(reported, 2);
+    ASSERT_EQ(RecordedMessages().size(), 1);
+    const QString message = RecordedMessages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                                                  "(Die Fehlermeldung konnte nicht gespeichert werden: ")))
+        << message.toStdString();
     ExpectGermanMessageNaming(message, ErrorName());
+    EXPECT_TRUE(message.endsWith(QStringLiteral("):\r\n\r\n001mpre.itm -> Dateikopf hat ungültiges Format\r\n"
+                                                "002wpre.itm -> Zeile fehlt\r\n")))
+        << message.toStdString();
     EXPECT_EQ(SnapshotDir(Data.Path()), before);
 }
 
@@ -177,7 +190,7 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
     data.Write(QStringLiteral("datei.txt"), old);
 
     const QString message =
-        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize, [&] { SaveFileAtomically(path, content); }); });
+        MerlaErrorOf([&] { WithFileSizeLimit(TinyFileSize, [&] { SaveFileAtomically(path, content); }); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path)
                                    + QStringLiteral(" kann nicht geschrieben werden (")))
         << message.toStdString();
@@ -190,3 +203,38 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
 }
 
 }  // namespace
+
+// A failed write names its cause in German words, with the file name; the
+// system's own (English) text is kept only for causes without such words.
+TEST(SaveFileAtomically, FailureNamesTheCauseInGerman)
+{
+    struct TCause {
+        TSystemError Error;
+        const char* Reason;
+    };
+    for (const TCause& cause : {TCause{EACCES, "keine Schreibberechtigung"}, TCause{EROFS, "keine Schreibberechtigung"},
+                                TCause{ENOSPC, "der Datenträger ist voll"}, TCause{EDQUOT, "der Datenträger ist voll"},
+                                TCause{ENOENT, "das Verzeichnis ist nicht vorhanden"},
+                                TCause{EBUSY, "die Datei ist von einem anderen Programm gesperrt"},
+                                TCause{ETXTBSY, "die Datei ist von einem anderen Programm gesperrt"},
+                                TCause{EFBIG, "die zulässige Dateigröße ist überschritten"}})
+        EXPECT_EQ(WriteFailureReason(cause.Error, QStringLiteral("Permission denied")), QString::fromUtf8(cause.Reason))
+            << cause.Error;
+    EXPECT_EQ(WriteFailureReason(EIO, QStringLiteral("Input/output error")),
+              QStringLiteral("Schreibfehler, Meldung des Systems: Input/output error"));
+
+    TTempDataDir data;
+    const QString path = data.File(QStringLiteral("datei.txt"));
+    const QString named = QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path);
+    EXPECT_EQ(MerlaErrorOf([&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(path, QByteArray(100, 'x')); }); }),
+              named + QStringLiteral(" kann nicht geschrieben werden (die zulässige Dateigröße ist überschritten)."));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(MerlaErrorOf([&] { SaveFileAtomically(path, "x"); }),
+              named + QStringLiteral(" kann nicht geschrieben werden (unter diesem Namen besteht ein Verzeichnis)."));
+    ASSERT_TRUE(QDir().rmdir(path));
+    TReadOnlyDir readOnly(data.Path());
+    if (!readOnly.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
+    const QString message = MerlaErrorOf([&] { SaveFileAtomically(path, "x"); });
+    EXPECT_EQ(message, named + QStringLiteral(" kann nicht geschrieben werden (keine Schreibberechtigung)."));
+}

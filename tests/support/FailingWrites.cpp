@@ -37,14 +37,6 @@ TDirSnapshot SnapshotDir(const QString& directory)
     return snapshot;
 }
 
-QString ExpectMerlaError(const std::function<void()>& action)
-{
-    const QString message = MerlaErrorOf(action);
-    if (message.isEmpty())
-        ADD_FAILURE() << "the write did not fail";
-    return message;
-}
-
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action)
 {
     rlimit previous{};

@@ -21,14 +21,10 @@
 using TDirSnapshot = QMap<QString, QByteArray>;
 TDirSnapshot SnapshotDir(const QString& directory);
 
-// The message of the EMerlaError the action raised; fails the test and
-// returns an empty text when it raised none.
-QString ExpectMerlaError(const std::function<void()>& action);
-
 // Runs the action with the file-size limit at the given number of bytes and
 // SIGXFSZ ignored, so an oversized write fails with EFBIG instead of killing
 // the test; limit and signal are restored afterwards, also on an exception.
-// Check outside the call (ExpectMerlaError around it): while the limit holds,
+// Check outside the call (MerlaErrorOf around it): while the limit holds,
 // test output into a log file beyond the limit is lost too.
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action);
 
