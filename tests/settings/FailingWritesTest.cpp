@@ -56,29 +56,11 @@ TEST_P(FailingOptionsWrites, FailureIsReportedAndBothFilesStay)
 {
     const TOptionsFailure& param = GetParam();
     TOptionsClass options;
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    switch (param.Failure) {
-    case TWriteFailure::TargetIsDirectory:
-        ASSERT_TRUE(QFile::remove(Data.File(param.FailingFile)));
-        ASSERT_TRUE(QDir().mkdir(Data.File(param.FailingFile)));
-        break;
-    case TWriteFailure::ReadOnlyDirectory:
-        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-        break;
-    case TWriteFailure::ParentIsFile:
-    case TWriteFailure::FileSizeLimit:
-        break;
-    }
+    TFailingWrite failing(param.Failure, Data.Path(), param.FailingFile, TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
     const TDirSnapshot before = SnapshotDir(Data.Path());
-    const QString message = MerlaErrorOf([&] {
-        if (param.Failure == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, [&] { options.WriteOptions(); });
-        else
-            options.WriteOptions();
-    });
-    readOnly.reset();
+    const QString message = failing.Run([&] { options.WriteOptions(); });
 
     ExpectGermanMessageNaming(message, param.FailingFile);
     EXPECT_EQ(SnapshotDir(Data.Path()), before);
@@ -100,8 +82,8 @@ TEST_F(FailingOptionsWrites, OptionsFileOverSizeLimitAfterTheBackupKeepsTheOldOn
     TOptionsClass options;
     ASSERT_LT(OldOptions.size(), TinyFileSize * 2);
     ASSERT_GT(JoinOemLines(options.OptionsText()).size(), TinyFileSize * 2);
-    const QString message =
-        MerlaErrorOf([&] { WithFileSizeLimit(TinyFileSize * 2, [&] { options.WriteOptions(); }); });
+    TFailingWrite failing(TWriteFailure::FileSizeLimit, Data.Path(), OptionsName, TinyFileSize * 2);
+    const QString message = failing.Run([&] { options.WriteOptions(); });
 
     ExpectGermanMessageNaming(message, OptionsName);
     TDirSnapshot expected;
@@ -125,36 +107,19 @@ protected:
 
 TEST_P(FailingErrorFile, ProblemsAreShownAnywayAndTheOldFileStays)
 {
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    switch (GetParam()) {
-    case TWriteFailure::TargetIsDirectory:
-        ASSERT_TRUE(QDir().mkdir(Data.File(ErrorName())));
-        break;
-    case TWriteFailure::ReadOnlyDirectory:
-        Data.Write(ErrorName(), "alt -> Fehler\r\n");
-        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-        break;
-    case TWriteFailure::FileSizeLimit:
-        Data.Write(ErrorName(), "alt -> Fehler\r\n");
-        break;
-    case TWriteFailure::ParentIsFile:
+    if (GetParam() == TWriteFailure::ParentIsFile)
         FAIL() << "the data directory is always there";
-    }
+    if (GetParam() != TWriteFailure::TargetIsDirectory)
+        Data.Write(ErrorName(), "alt -> Fehler\r\n");
+    TFailingWrite failing(GetParam(), Data.Path(), ErrorName(), TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
     TErrorListClass list;
     AddError(list, QStringLiteral("001mpre.itm"), QStringLiteral("Dateikopf hat ungültiges Format"));
     AddError(list, QStringLiteral("002wpre.itm"), QStringLiteral("Zeile fehlt"));
     const TDirSnapshot before = SnapshotDir(Data.Path());
     int reported = 0;
-    EXPECT_EQ(MerlaErrorOf([&] {
-                  if (GetParam() == TWriteFailure::FileSizeLimit)
-                      WithFileSizeLimit(TinyFileSize, [&] { reported = ReportErrors(list); });
-                  else
-                      reported = ReportErrors(list);
-              }),
-              QString());
-    readOnly.reset();
+    EXPECT_EQ(failing.Run([&] { reported = ReportErrors(list); }), QString());
 
     EXPECT_EQ(reported, 2);
     ASSERT_EQ(RecordedMessages().size(), 1);
@@ -189,8 +154,8 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
     const QByteArray content(100, 'x');
     data.Write(QStringLiteral("datei.txt"), old);
 
-    const QString message =
-        MerlaErrorOf([&] { WithFileSizeLimit(TinyFileSize, [&] { SaveFileAtomically(path, content); }); });
+    TFailingWrite failing(TWriteFailure::FileSizeLimit, data.Path(), QStringLiteral("datei.txt"), TinyFileSize);
+    const QString message = failing.Run([&] { SaveFileAtomically(path, content); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path)
                                    + QStringLiteral(" kann nicht geschrieben werden (")))
         << message.toStdString();
@@ -223,18 +188,20 @@ TEST(SaveFileAtomically, FailureNamesTheCauseInGerman)
     EXPECT_EQ(WriteFailureReason(EIO, QStringLiteral("Input/output error")),
               QStringLiteral("Schreibfehler, Meldung des Systems: Input/output error"));
 
-    TTempDataDir data;
-    const QString path = data.File(QStringLiteral("datei.txt"));
-    const QString named = QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path);
-    EXPECT_EQ(MerlaErrorOf([&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(path, QByteArray(100, 'x')); }); }),
-              named + QStringLiteral(" kann nicht geschrieben werden (die zulässige Dateigröße ist überschritten)."));
-    ASSERT_TRUE(QDir().mkdir(path));
-    EXPECT_EQ(MerlaErrorOf([&] { SaveFileAtomically(path, "x"); }),
-              named + QStringLiteral(" kann nicht geschrieben werden (unter diesem Namen besteht ein Verzeichnis)."));
-    ASSERT_TRUE(QDir().rmdir(path));
-    TReadOnlyDir readOnly(data.Path());
-    if (!readOnly.Effective())
-        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-    const QString message = MerlaErrorOf([&] { SaveFileAtomically(path, "x"); });
-    EXPECT_EQ(message, named + QStringLiteral(" kann nicht geschrieben werden (keine Schreibberechtigung)."));
+    struct TWay {
+        TWriteFailure Failure;
+        const char* Reason;
+    };
+    for (const TWay& way : {TWay{TWriteFailure::FileSizeLimit, "die zulässige Dateigröße ist überschritten"},
+                            TWay{TWriteFailure::TargetIsDirectory, "unter diesem Namen besteht ein Verzeichnis"},
+                            TWay{TWriteFailure::ReadOnlyDirectory, "keine Schreibberechtigung"}}) {
+        TTempDataDir data;
+        const QString path = data.File(QStringLiteral("datei.txt"));
+        TFailingWrite failing(way.Failure, data.Path(), QStringLiteral("datei.txt"));
+        if (!failing.Effective())
+            continue;  // a read-only directory that does not stop root here
+        EXPECT_EQ(failing.Run([&] { SaveFileAtomically(path, QByteArray(100, 'x')); }),
+                  QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(way.Reason)));
+    }
 }
