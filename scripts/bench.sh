@@ -32,7 +32,10 @@ import sys
 benchmarks = []
 for path in sys.argv[1:]:
     with open(path) as f:
-        benchmarks += json.load(f)["benchmarks"]
+        text = f.read()
+    # A program none of whose benchmarks matches the filter writes nothing.
+    if text.strip():
+        benchmarks += json.loads(text)["benchmarks"]
 
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 rows = {}  # name -> (real ns, cpu ns), median where repeated

@@ -132,7 +132,7 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
     std::shared_ptr<const TFilterScan> scan;
     if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires)) {
         persDatIndex.emplace(DataDirectory);
-        scan = Filter->PrepareScan();
+        scan = Filter->PrepareScan(DataDirectory);
     }
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.

@@ -76,8 +76,10 @@ struct TScanKind {
 
 class TFilterScan {
 public:
-    explicit TFilterScan(const TOptionsClass& options)
-        : FreeSlotsEnabled(options.FreeSlotsEnabled),
+    TFilterScan(const TOptionsClass& options, const QString& directory)
+        : Directory(directory),
+          PersDatIndex(TPersDatIndexScope::Active(directory)),
+          FreeSlotsEnabled(options.FreeSlotsEnabled),
           Situations(std::clamp<int>(options.SituationCount, 0, MaxSituations)),
           MissingMark(options.MissingMark)
     {
@@ -101,6 +103,11 @@ public:
         }
     }
 
+    // The listed directory, ending with a separator, and the index of its
+    // personal-data files (taken while the listing's index is active, which
+    // outlives the scan); without the index every file takes the full load.
+    QString Directory;
+    const TPersDatIndexScope* PersDatIndex;
     bool FreeSlotsEnabled;
     int Situations;
     float MissingMark;
@@ -338,25 +345,26 @@ bool HasPatternCharacter(const QString& key)
 
 }  // namespace
 
-std::shared_ptr<const TFilterScan> TFilterClass::PrepareScan() const
+std::shared_ptr<const TFilterScan> TFilterClass::PrepareScan(const QString& directory) const
 {
     if (!QuickScan)
         return nullptr;
-    return std::make_shared<const TFilterScan>(Options);
+    return std::make_shared<const TFilterScan>(Options, WithSeparator(directory));
 }
 
 std::optional<bool> TFilterClass::ScanMatches(const QString& path, const TFilterScan& scan, tpPersData& header) const
 {
-    const QFileInfo info(path);
-    const QString fileName = info.fileName();
-    // Criteria of a legacy personal-data file take the full load; without the
-    // listing's index of those files, looking for one costs what the load costs.
-    const TPersDatIndexScope* persDatIndex = TPersDatIndexScope::Active(info.path());
-    if (!persDatIndex)
+    // Only files of the listed directory are scanned.
+    if (!scan.PersDatIndex || !path.startsWith(scan.Directory))
         return std::nullopt;
-    for (const QString& key : {fileName.left(4), fileName.left(3)})
-        if (HasPatternCharacter(key) || !persDatIndex->Find(key + QStringLiteral("PERS.DAT")).isEmpty())
-            return std::nullopt;
+    const QString fileName = path.mid(scan.Directory.size());
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return std::nullopt;
+    // Criteria of a legacy personal-data file take the full load.
+    if (!scan.PersDatIndex->IsEmpty())
+        for (const QString& key : {fileName.left(4), fileName.left(3)})
+            if (HasPatternCharacter(key) || !scan.PersDatIndex->Find(key + QStringLiteral("PERS.DAT")).isEmpty())
+                return std::nullopt;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -68,9 +68,9 @@ public:
     // loaded; the answer and the read problems are the same either way.
     bool Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader = nullptr,
                  const TFilterScan* scan = nullptr) const;
-    // What the quick scan of a listing needs of the settings, taken once per
-    // listing; nullptr when the quick scan is switched off.
-    std::shared_ptr<const TFilterScan> PrepareScan() const;
+    // What the quick scan of a listing of directory needs of the settings,
+    // taken once per listing; nullptr when the quick scan is switched off.
+    std::shared_ptr<const TFilterScan> PrepareScan(const QString& directory) const;
     // The catalogue scans its files instead of loading each completely; off
     // only to compare both ways.
     bool QuickScan = true;

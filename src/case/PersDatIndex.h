@@ -24,6 +24,7 @@ public:
     static const TPersDatIndexScope* Active(const QString& directory);
     // The first name equal to name ignoring letter case, "" for none.
     QString Find(const QString& name) const;
+    bool IsEmpty() const { return Names.isEmpty(); }
 
 private:
     QString Directory;
