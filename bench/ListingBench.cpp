@@ -1,5 +1,5 @@
 // Listing a large data directory: the plain catalogue (first lines only) and
-// the content filter (every case loaded), each beside a baseline that only
+// the content filter (every case scanned), each beside a baseline that only
 // reads the bytes of the same files.
 
 #include "BenchSupport.h"

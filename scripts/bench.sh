@@ -32,7 +32,10 @@ import sys
 benchmarks = []
 for path in sys.argv[1:]:
     with open(path) as f:
-        benchmarks += json.load(f)["benchmarks"]
+        text = f.read()
+    # A program none of whose benchmarks matches the filter writes nothing.
+    if text.strip():
+        benchmarks += json.loads(text)["benchmarks"]
 
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 rows = {}  # name -> (real ns, cpu ns), median where repeated
@@ -60,10 +63,17 @@ def show(ns):
 baseline = rows.get("BM_BaselineReadBytes")
 # name -> (description, measured text, met)
 targets = {}
-for name, limit in (("BM_ListCasesPlain", 2.0), ("BM_ListCasesFiltered", 4.0)):
-    if name in rows and baseline:
-        ratio = rows[name][1] / baseline[1]
-        targets[name] = (f"<= {limit:g} x baseline", f"{ratio:.2f} x", ratio <= limit)
+if "BM_ListCasesPlain" in rows and baseline:
+    ratio = rows["BM_ListCasesPlain"][1] / baseline[1]
+    targets["BM_ListCasesPlain"] = ("<= 2 x baseline", f"{ratio:.2f} x", ratio <= 2.0)
+# The filtered listing opens and reads the same files as the plain one, so
+# the plain listing is its yardstick; its ratio to the byte-reading baseline
+# is shown beside it.
+plain = rows.get("BM_ListCasesPlain")
+if "BM_ListCasesFiltered" in rows and plain:
+    ratio = rows["BM_ListCasesFiltered"][1] / plain[1]
+    second = f" ({rows['BM_ListCasesFiltered'][1] / baseline[1]:.2f} x baseline)" if baseline else ""
+    targets["BM_ListCasesFiltered"] = ("<= 1.5 x plain listing", f"{ratio:.2f} x plain{second}", ratio <= 1.5)
 for name in ("BM_ResultsMethodClick/4", "BM_ResultsMethodClick/20", "BM_ResultsComparisonFileClick/4",
              "BM_ResultsComparisonFileClick/20"):
     if name in rows:
@@ -86,7 +96,7 @@ for name in order:
     ratio, target, met = "", "", ""
     if name in targets:
         target, measured, ok = targets[name]
-        ratio = measured if measured.endswith(" x") else ""
+        ratio = measured if " x" in measured else ""
         met = "yes" if ok else "NO"
     table.append((name, show(real), show(cpu), ratio, target, met))
 widths = [max(len(r[i]) for r in [header] + table) for i in range(len(header))]

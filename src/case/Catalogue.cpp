@@ -129,14 +129,17 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
     items.clear();
     // Only the content checks load cases and look for personal-data files.
     std::optional<TPersDatIndexScope> persDatIndex;
-    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires))
+    std::shared_ptr<const TFilterScan> scan;
+    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires)) {
         persDatIndex.emplace(DataDirectory);
+        scan = Filter->PrepareScan(DataDirectory);
+    }
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
     for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {
         const QString path = DataDirectory + name;
         tpPersData header;
-        if (!Filter->Matches(path, errors, &header))
+        if (!Filter->Matches(path, errors, &header, scan.get()))
             continue;
         // Without a content check the filter read nothing; the first line is
         // all the listing needs.
@@ -290,7 +293,14 @@ int TDataClass::ListComparisonFiles(TCaseListItems& items, const QString& patter
         if (name == excluded)
             continue;
         const QString path = folder + name;
-        const QString caption = ReadFileCaption(path, list);
+        QString caption;
+        try {
+            caption = ReadFileCaption(path, list);
+        } catch (const EMerlaError& error) {
+            // One file that cannot be opened leaves the others listed.
+            AddError(list, name, error.Message());
+            continue;
+        }
         const QString key = caption.toCaseFolded();
         if (seenCaptions.contains(key))
             continue;

@@ -201,6 +201,8 @@ public:
     QString ReadFileCaption(const QString& path, TErrorListClass& errors) const;
     // Lists the files matching pattern in the directory (the data directory
     // when empty) and below it, one item (caption, full path) per caption.
+    // A file that cannot be opened is an entry of the error list (reported
+    // at the end without one); the others are listed all the same.
     int ListComparisonFiles(TCaseListItems& items, const QString& pattern, TSeenCaptions* seen = nullptr,
                             const QString& directory = QString(), bool clear = true,
                             const QString& excluded = QString(), TErrorListClass* errors = nullptr);

@@ -11,9 +11,12 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 struct tpPersData;
+class TFilterScan;
 
 // One row of a catalogue or comparison-file listing, independent of any
 // widget so that list views and the command-line tool show the same rows.
@@ -61,8 +64,22 @@ public:
     // Whether the case file at path is listed. A content check loads the case
     // once; its read problems go to errors, and its header record to
     // loadedHeader when given, so that the listing need not read it again.
-    bool Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader = nullptr) const;
+    // With a scan (see PrepareScan) a well-formed file is only scanned, not
+    // loaded; the answer and the read problems are the same either way.
+    bool Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader = nullptr,
+                 const TFilterScan* scan = nullptr) const;
+    // What the quick scan of a listing of directory needs of the settings,
+    // taken once per listing; nullptr when the quick scan is switched off.
+    std::shared_ptr<const TFilterScan> PrepareScan(const QString& directory) const;
+    // The catalogue scans its files instead of loading each completely; off
+    // only to compare both ways.
+    bool QuickScan = true;
 
 private:
     TOptionsClass& Options;
+
+    // The answer of the content checks from the file's bytes, or nothing
+    // when the file needs the full load: it cannot be read, the load would
+    // report a problem, or it holds a part the scan does not read itself.
+    std::optional<bool> ScanMatches(const QString& path, const TFilterScan& scan, tpPersData& header) const;
 };

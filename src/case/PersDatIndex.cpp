@@ -27,11 +27,24 @@ TPersDatIndexScope::~TPersDatIndexScope() { ActivePersDatIndex = Outer; }
 
 std::optional<QString> TPersDatIndexScope::Find(const QString& directory, const QString& name)
 {
+    const TPersDatIndexScope* index = Active(directory);
+    if (!index)
+        return std::nullopt;
+    return index->Find(name);
+}
+
+const TPersDatIndexScope* TPersDatIndexScope::Active(const QString& directory)
+{
     const TPersDatIndexScope* index = ActivePersDatIndex;
     if (!index || index->Directory != ComparableDirectory(directory))
-        return std::nullopt;
+        return nullptr;
+    return index;
+}
+
+QString TPersDatIndexScope::Find(const QString& name) const
+{
     // The same first match as the scan: the names are sorted alike.
-    for (const QString& candidate : index->Names)
+    for (const QString& candidate : Names)
         if (candidate.compare(name, Qt::CaseInsensitive) == 0)
             return candidate;
     return QString();

@@ -20,6 +20,11 @@ public:
     // The first name of the directory equal to name ignoring letter case
     // ("" for none) when a scope of that directory is active, else nullopt.
     static std::optional<QString> Find(const QString& directory, const QString& name);
+    // The active scope of the directory, or nullptr.
+    static const TPersDatIndexScope* Active(const QString& directory);
+    // The first name equal to name ignoring letter case, "" for none.
+    QString Find(const QString& name) const;
+    bool IsEmpty() const { return Names.isEmpty(); }
 
 private:
     QString Directory;

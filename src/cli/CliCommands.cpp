@@ -341,7 +341,8 @@ TJson DataDirCommand(const TArguments& arguments)
         throw EUsageError(QStringLiteral("data-dir kennt nur \"set DIR\"."));
     }
     TJson document;
-    document.Set("dataDir", GetDataDirectory());
+    // The first call registers the per-user default and shows it.
+    document.Set("dataDir", EnsureDataDirectory());
     return document;
 }
 

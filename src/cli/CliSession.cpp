@@ -23,14 +23,13 @@ void TCliSession::LoadCase(const QString& fileName, TErrorListClass& errors)
 
 void TCliSession::Report(const TErrorListClass& errors)
 {
-    TMessageHandler previous = SetMessageHandler([](const QString&) {});
-    try {
-        ReportErrors(errors);
-    } catch (...) {
-        SetMessageHandler(std::move(previous));
-        throw;
-    }
-    SetMessageHandler(std::move(previous));
+    if (errors.isEmpty())
+        return;
+    // The list is in the printed document; a file that could not take it is
+    // said on standard error, as every other message of the tool.
+    const QString failure = WriteErrorFile(errors);
+    if (!failure.isEmpty())
+        ShowMessage(QStringLiteral("Die Fehlermeldung konnte nicht gespeichert werden: ") + failure);
 }
 
 QString TCliSession::CheckedFileName(const QString& fileName)

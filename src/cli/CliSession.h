@@ -19,7 +19,8 @@ public:
 
     void LoadCase(const QString& fileName, TErrorListClass& errors);
     // Writes the error file as the desktop program does; the list itself is
-    // part of the printed document, so no message is shown.
+    // part of the printed document, so no message is shown unless the file
+    // could not be written.
     void Report(const TErrorListClass& errors);
     // A case file is named relative to the data directory; a name that
     // would reach outside it is refused.

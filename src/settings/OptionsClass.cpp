@@ -147,19 +147,7 @@ TOptionsClass::TOptionsClass() {
 }
 
 void TOptionsClass::DeriveDirectories() {
-    QString directory = GetDataDirectory();
-    if (directory.isEmpty()) {
-        // Nothing (or nothing that still exists) is registered: work in the
-        // user's own default directory rather than in the file-system root.
-        directory = DefaultDataDirectory();
-        if (!QFileInfo(directory).isDir()) {
-            if (!QDir().mkpath(directory))
-                throw EMerlaError(QStringLiteral("%1 kann nicht erstellt werden").arg(directory));
-            // Case files hold health data: nobody but their owner may look in.
-            QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        SetDataDirectory(directory);
-    }
+    const QString directory = EnsureDataDirectory();
     const QString base = WithoutSeparator(Cut(directory, PathLength));
     const QString separator = QDir::separator();
     DataDir = WithSeparator(base);

@@ -17,6 +17,11 @@ class TOptionsClass {
 public:
     TOptionsClass();
     virtual ~TOptionsClass() = default;
+    // Settings are copied with Assign, which takes the part in use; a copy
+    // of everything through "=" would look the same at the call and differ.
+    TOptionsClass(const TOptionsClass&) = delete;
+    TOptionsClass& operator=(const TOptionsClass&) = delete;
+    TOptionsClass(TOptionsClass&&) = default;
 
     QString DataDir;     // always ends with a separator
     QString ReportDir;
@@ -63,6 +68,8 @@ public:
     // The lines of the options file as written today (or on the given date).
     QStringList OptionsText() const;
     QStringList OptionsText(const QDate& date) const;
+    // Copies the settings in use (the counts' places, not the unused ones
+    // beyond them) and recomputes the dimension characters.
     void Assign(const TOptionsClass& source);
     void ComputeDimensionCharacters();
     QString CharacterText(int dimension, int item) const;

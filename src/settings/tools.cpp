@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -139,6 +140,24 @@ QString DefaultDataDirectory()
     return QDir::toNativeSeparators(documents + QStringLiteral("/MERLA-Daten"));
 }
 
+QString EnsureDataDirectory()
+{
+    QString directory = GetDataDirectory();
+    if (!directory.isEmpty())
+        return directory;
+    // Nothing (or nothing that still exists) is registered: work in the
+    // user's own default directory rather than in the file-system root.
+    directory = DefaultDataDirectory();
+    if (!QFileInfo(directory).isDir()) {
+        if (!QDir().mkpath(directory))
+            throw EMerlaError(QStringLiteral("%1 kann nicht erstellt werden").arg(directory));
+        // Case files hold health data: nobody but their owner may look in.
+        QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    SetDataDirectory(directory);
+    return directory;
+}
+
 void ReadRecentFiles(QStringList& list)
 {
     list.clear();
@@ -191,17 +210,33 @@ QString ErrorFileName()
         QStringLiteral("%1/fehler-%2.txt").arg(directory, GetWindowsUserName()));
 }
 
+QString WriteErrorFile(const TErrorListClass& list)
+{
+    try {
+        SaveFileAtomically(ErrorFileName(), JoinAnsiLines(list));
+    } catch (const EMerlaError& failure) {
+        return failure.Message();
+    }
+    return QString();
+}
+
 int ReportErrors(const TErrorListClass& list)
 {
     if (list.isEmpty())
         return 0;
-    const QString fileName = ErrorFileName();
-    QString message = QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
-                                     "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n")
-                          .arg(fileName);
+    const QString failure = WriteErrorFile(list);
+    // The problems reach the user even when the file could not take them,
+    // together with the reason why they are not in it.
+    QString message =
+        failure.isEmpty()
+            ? QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                             "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n")
+                  .arg(ErrorFileName())
+            : QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                             "(Die Fehlermeldung konnte nicht gespeichert werden: %1):\r\n\r\n")
+                  .arg(failure);
     for (const QString& entry : list)
         message += entry + QStringLiteral("\r\n");
-    SaveFileAtomically(fileName, JoinAnsiLines(list));
     ShowMessage(message);
     return int(list.size());
 }
@@ -372,28 +407,106 @@ QByteArray JoinAnsiLines(const QStringList& lines)
     return bytes;
 }
 
+QString WriteFailureReason(TSystemError error, const QString& systemText)
+{
+#ifdef Q_OS_WIN
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("keine Schreibberechtigung");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return QStringLiteral("der Datenträger ist voll");
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    default:
+        break;
+    }
+#else
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("keine Schreibberechtigung");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("der Datenträger ist voll");
+    case EFBIG:
+        return QStringLiteral("die zulässige Dateigröße ist überschritten");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    case EISDIR:
+        return QStringLiteral("unter diesem Namen besteht ein Verzeichnis");
+    default:
+        break;
+    }
+#endif
+    return QStringLiteral("Schreibfehler, Meldung des Systems: %1").arg(systemText);
+}
+
+namespace {
+
+TSystemError LastSystemError()
+{
+#ifdef Q_OS_WIN
+    return TSystemError(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+void ClearSystemError()
+{
+#ifdef Q_OS_WIN
+    SetLastError(0);
+#else
+    errno = 0;
+#endif
+}
+
+}  // namespace
+
 void SaveFileAtomically(const QString& path, const QByteArray& content)
 {
     const QString folder = QFileInfo(path).absolutePath();
     EnsureDirectory(folder);
     QSaveFile file(path);
-    auto fail = [&](const QString& reason) {
+    // The system's error code says what went wrong in words a user knows;
+    // Qt's own text is English and only stands in for rare causes.
+    auto fail = [&] {
+        const TSystemError error = LastSystemError();
+        const QString systemText = file.errorString();
         file.cancelWriting();
+        // Some refusals come from Qt without a system error; the situation
+        // itself then says what is wrong.
+        const QString reason = QFileInfo(path).isDir()     ? QStringLiteral("unter diesem Namen besteht ein Verzeichnis")
+                               : !QFileInfo(folder).isDir() ? QStringLiteral("das Verzeichnis ist nicht vorhanden")
+                                                            : WriteFailureReason(error, systemText);
         throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
                               .arg(QDir::toNativeSeparators(path), reason));
     };
+    ClearSystemError();
     if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+        fail();
     if (file.write(content) != content.size())
-        fail(file.errorString());
+        fail();
     // QSaveFile buffers the content and writes it out while committing, but
     // takes a failure of that last write (disk full, file-size limit) for
     // success and renames the cut temporary file over the old one. Flushing
     // here first lets the failure surface while the old file is still whole.
     if (!file.flush())
-        fail(file.errorString());
+        fail();
     if (!file.commit())
-        fail(file.errorString());
+        fail();
 }
 
 bool DeleteToRecycleBin(const QString& path)

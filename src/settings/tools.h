@@ -44,6 +44,9 @@ void SetDataDirectory(const QString& directory);
 void OverrideDataDirectory(const QString& directory);
 // The per-user directory used when none is registered (never the root).
 QString DefaultDataDirectory();
+// The registered data directory; when none is registered (or it is gone),
+// the per-user default, created for its owner only and registered.
+QString EnsureDataDirectory();
 void ReadRecentFiles(QStringList& list);
 void AddRecentFile(const QString& path);
 
@@ -51,7 +54,11 @@ void AddRecentFile(const QString& path);
 class TErrorListClass : public QStringList {};
 int AddError(TErrorListClass& list, const QString& fileName, const QString& message);
 QString ErrorFileName();
-// Writes the error file and shows the summary; returns the number of entries.
+// Writes the list into the error file; the message of the failure, or the
+// empty text when the file was written.
+QString WriteErrorFile(const TErrorListClass& list);
+// Writes the error file and shows the summary, which says so when the file
+// could not be written; returns the number of entries.
 int ReportErrors(const TErrorListClass& list);
 
 QString GetWindowsUserName();
@@ -88,6 +95,11 @@ QByteArray JoinAnsiLines(const QStringList& lines);
 // written to a temporary file and renamed over the old one. On failure the
 // old file stays as it was and an EMerlaError names the file.
 void SaveFileAtomically(const QString& path, const QByteArray& content);
+// The system's error code of a failed write (errno, on Windows GetLastError).
+using TSystemError = int;
+// The cause of a failed write in German: no permission, disk full, directory
+// missing, file locked; the system's text only for other causes.
+QString WriteFailureReason(TSystemError error, const QString& systemText);
 bool DeleteToRecycleBin(const QString& path);
 // Directory entries matching the patterns, letter case ignored, sorted by name.
 QStringList ListFiles(const QString& directory, const QStringList& patterns);

@@ -249,12 +249,8 @@ TEST_F(CatalogueTest, GenderRenameRefusesWhatItCannotDoWholly)
     const QStringList before = QDir(Dir.Path()).entryList(QDir::Files);
 
     auto message = [&](const char* oldName, const char* newName, int state) {
-        try {
-            data.genderFileRename(QString::fromLatin1(oldName), QString::fromLatin1(newName), state);
-        } catch (const EMerlaError& error) {
-            return error.Message();
-        }
-        return QString();
+        return MerlaErrorOf(
+            [&] { data.genderFileRename(QString::fromLatin1(oldName), QString::fromLatin1(newName), state); });
     };
     EXPECT_EQ(message("006pre.itm", "006mpre.itm", 4), QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
     EXPECT_EQ(message("006pre.itm", "006mpre.itm", 5), QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
@@ -426,4 +422,47 @@ TEST_F(CatalogueTest, ComparisonFilesIgnoreALinkBackUpTheTree)
                                        &errors),
               1);
     EXPECT_EQ(Captions(items), QStringList{"Norm A"});
+}
+
+// A file that is listed but cannot be opened is one entry of the error list;
+// the files around it are listed as before.
+TEST_F(CatalogueTest, ComparisonFileThatCannotBeOpenedIsReportedAndTheOthersListed)
+{
+    Dir.Write(QStringLiteral("tw_a.mea"), Section + "2" + Section + "x" + Section + "Norm A" + Section + "\r\n");
+    Dir.Write(QStringLiteral("tw_c.mea"), Section + "2" + Section + "x" + Section + "Norm C" + Section + "\r\n");
+    const QString blocked = Dir.File(QStringLiteral("tw_b.mea"));
+    Dir.Write(QStringLiteral("tw_b.mea"), Section + "2" + Section + "x" + Section + "Norm B" + Section + "\r\n");
+    QFile::setPermissions(blocked, QFileDevice::Permissions());
+    if (QFile(blocked).open(QIODevice::ReadOnly)) {
+        // Root reads whatever the permission bits say; a write-only attribute
+        // of the kernel refuses reading to root as well.
+        QFile::remove(blocked);
+        for (const QString& bus : QDir(QStringLiteral("/sys/bus")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString target = QStringLiteral("/sys/bus/%1/drivers_probe").arg(bus);
+            if (QFileInfo(target).isFile() && !QFile(target).open(QIODevice::ReadOnly)) {
+                QFile::link(target, blocked);
+                break;
+            }
+        }
+    }
+    if (!QFileInfo(blocked).isFile() || QFile(blocked).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no file that cannot be opened can be made here";
+
+    TDataClass data(Options);
+    TCaseListItems items;
+    TErrorListClass errors;
+    EXPECT_EQ(data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(),
+                                       &errors),
+              2);
+    EXPECT_EQ(Captions(items), (QStringList{"Norm A", "Norm C"}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("tw_b.mea -> Die Datei "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("kann nicht gelesen werden"))) << errors[0].toStdString();
+
+    // Without a list of its own the listing reports the problem at the end.
+    ClearMessages();
+    EXPECT_EQ(data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path()), 2);
+    ASSERT_EQ(RecordedMessages().size(), 1);
+    EXPECT_TRUE(RecordedMessages().first().contains(QStringLiteral("tw_b.mea -> Die Datei ")))
+        << RecordedMessages().first().toStdString();
 }

@@ -19,7 +19,7 @@ const QString ReceiverName = QStringLiteral("007mpost.itm");
 constexpr long long TinyFileSize = 16;
 
 struct TFailureCase {
-    int Writer;
+    const char* Writer;  // a name of FailingCaseWrites::Writers()
     TWriteFailure Failure;
 };
 
@@ -41,13 +41,6 @@ public:
     TDataClass& Case() { return Data; }
     TOptionsClass& Settings() { return Options; }
 
-    // A directory below a plain file can never be made.
-    QString BelowPlainFile()
-    {
-        Dir.Write(QStringLiteral("blocker"), "x");
-        return Dir.File(QStringLiteral("blocker")) + QDir::separator() + QStringLiteral("sub") + QDir::separator();
-    }
-
     struct TCaseWriter {
         const char* Name;
         // Which directory the writer writes into, and which file there.
@@ -59,6 +52,8 @@ public:
         std::function<void(FailingCaseWrites&)> Run;
     };
     static const std::vector<TCaseWriter>& Writers();
+    // The writer of that name; fails the test for an unknown name.
+    static const TCaseWriter& Writer(const char* name);
 };
 
 namespace {
@@ -122,56 +117,42 @@ const std::vector<FailingCaseWrites::TCaseWriter>& FailingCaseWrites::Writers()
     return writers;
 }
 
+const FailingCaseWrites::TCaseWriter& FailingCaseWrites::Writer(const char* name)
+{
+    for (const TCaseWriter& writer : Writers())
+        if (std::string(writer.Name) == name)
+            return writer;
+    ADD_FAILURE() << "no writer " << name;
+    return Writers().front();
+}
+
 TEST_P(FailingCaseWrites, FailureIsReportedAndChangesNothing)
 {
-    const auto& writer = Writers().at(GetParam().Writer);
+    const TCaseWriter& writer = Writer(GetParam().Writer);
     writer.Prepare(*this);
     if (HasFatalFailure())
         return;
     const QString targetDir = writer.TargetDir(*this);
-    const QString target = targetDir + writer.TargetName;
-
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    switch (GetParam().Failure) {
-    case TWriteFailure::TargetIsDirectory:
-        ASSERT_TRUE(QFile::remove(target));
-        ASSERT_TRUE(QDir().mkdir(target));
-        Dir.Write(QDir(Dir.Path()).relativeFilePath(target) + QStringLiteral("/drin.txt"), "bleibt");
-        break;
-    case TWriteFailure::ParentIsFile: {
+    TFailingWrite failing(GetParam().Failure, targetDir, writer.TargetName, TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
+    if (GetParam().Failure == TWriteFailure::ParentIsFile) {
         // The writer's directory itself is what cannot be made.
-        const QString blocked = BelowPlainFile();
+        const QString blocked = TFailingWrite::BlockedDirectory(Dir.Path());
         if (targetDir == Data.DataDirectory)
             Data.DataDirectory = blocked;
         else if (targetDir == Options.AnonymDir)
             Options.AnonymDir = blocked;
         else
             Options.RewriteDir = blocked;
-        break;
-    }
-    case TWriteFailure::ReadOnlyDirectory:
-        readOnly = std::make_unique<TReadOnlyDir>(targetDir);
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-        break;
-    case TWriteFailure::FileSizeLimit:
-        break;
     }
 
     const TDirSnapshot before = SnapshotDir(Dir.Path());
-    const QString message = ExpectMerlaError([&] {
-        if (GetParam().Failure == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, [&] { writer.Run(*this); });
-        else
-            writer.Run(*this);
-    });
-    readOnly.reset();
+    const QString message = failing.Run([&] { writer.Run(*this); });
 
     static const QRegularExpression german(QStringLiteral("kann nicht (geschrieben|erstellt) werden"));
     EXPECT_TRUE(message.contains(german)) << message.toStdString();
-    const QString named = GetParam().Failure == TWriteFailure::ParentIsFile ? QStringLiteral("blocker")
-                                                                           : writer.TargetName;
-    EXPECT_TRUE(message.contains(named)) << message.toStdString();
+    EXPECT_TRUE(message.contains(failing.FailingName())) << message.toStdString();
     // Same files with the same bytes: nothing half written, no temporary file.
     EXPECT_EQ(SnapshotDir(Dir.Path()), before);
 }
@@ -180,15 +161,15 @@ namespace {
 
 std::vector<TFailureCase> FailureCases()
 {
-    // 0 SaveCase, 1 AddQuestionnaire, 2 CopyBioDataToCases, 3 AnonymiseCase,
-    // 4 SaveCaseToRewriteDir. Appending and handing on biographical data only
-    // touch files that exist, so a directory in their place or a missing
-    // directory is a read failure there, not a write failure.
+    // Appending and handing on biographical data only touch files that
+    // exist, so a directory in their place or a missing directory is a read
+    // failure there, not a write failure.
     std::vector<TFailureCase> cases;
-    for (int writer = 0; writer < 5; ++writer) {
+    for (const char* writer :
+         {"SaveCase", "AddQuestionnaire", "CopyBioDataToCases", "AnonymiseCase", "SaveCaseToRewriteDir"}) {
         cases.push_back({writer, TWriteFailure::FileSizeLimit});
         cases.push_back({writer, TWriteFailure::ReadOnlyDirectory});
-        if (writer != 1 && writer != 2) {
+        if (std::string(writer) != "AddQuestionnaire" && std::string(writer) != "CopyBioDataToCases") {
             cases.push_back({writer, TWriteFailure::TargetIsDirectory});
             cases.push_back({writer, TWriteFailure::ParentIsFile});
         }
@@ -200,6 +181,5 @@ std::vector<TFailureCase> FailureCases()
 
 INSTANTIATE_TEST_SUITE_P(AllWriters, FailingCaseWrites, ::testing::ValuesIn(FailureCases()),
                          [](const ::testing::TestParamInfo<TFailureCase>& info) {
-                             return std::string(FailingCaseWrites::Writers().at(info.param.Writer).Name) + "_"
-                                    + WriteFailureName(info.param.Failure);
+                             return std::string(info.param.Writer) + "_" + WriteFailureName(info.param.Failure);
                          });

@@ -138,6 +138,21 @@ TEST_F(CliTest, CaseShowOfAMissingFileListsTheReadProblems)
         << errors[0].toStdString();
 }
 
+TEST_F(CliTest, ErrorFileThatCannotBeWrittenIsToldOnStandardError)
+{
+    const QString errorFile = DataFile(QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName()));
+    ASSERT_TRUE(QDir().mkdir(errorFile));
+    const TCliRun missing = Run({"case", "show", "099mpre.itm"});
+    EXPECT_EQ(missing.ExitCode, 0) << missing;
+    EXPECT_FALSE(Texts(missing.Json()["errors"]).isEmpty()) << missing;
+    EXPECT_TRUE(QString::fromUtf8(missing.Err).startsWith(QStringLiteral("Die Fehlermeldung konnte nicht gespeichert werden: Die Datei %1 "
+                                                      "kann nicht geschrieben werden (unter diesem Namen besteht ein "
+                                                      "Verzeichnis).")
+                                           .arg(errorFile)))
+        << missing;
+    EXPECT_TRUE(QFileInfo(errorFile).isDir());
+}
+
 TEST_F(CliTest, CaseShowRefusesAFileOutsideTheDataDirectory)
 {
     EXPECT_CLI_FAILS(Run({"case", "show", "../daten/007mpre.itm"}),
@@ -276,6 +291,17 @@ TEST_F(CliTest, DataDirRegistersForLaterCalls)
     EXPECT_EQ(RunRaw({"data-dir"}).Json()["dataDir"].toString(), registered);
     // The registration went to the child's own store, not to this program's.
     EXPECT_NE(GetDataDirectory(), registered);
+}
+
+TEST_F(CliTest, DataDirShowsTheDefaultItRegistersOnTheFirstCall)
+{
+    const TCliRun first = RunRaw({"data-dir"});
+    EXPECT_CLI_OK(first);
+    const QString shown = first.Json()["dataDir"].toString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("MERLA-Daten"))) << first;
+    EXPECT_TRUE(shown.startsWith(QDir::toNativeSeparators(Parent.path() + QStringLiteral("/home")))) << first;
+    EXPECT_TRUE(QFileInfo(shown).isDir()) << first;
+    EXPECT_EQ(RunRaw({"data-dir"}).Json()["dataDir"].toString(), shown);
 }
 
 TEST_F(CliTest, DataDirRefusesADirectoryThatDoesNotExist)

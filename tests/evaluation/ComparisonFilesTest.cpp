@@ -63,12 +63,7 @@ protected:
     {
         TDataClass data(Options);
         tpKlaDifficulties k;
-        try {
-            data.ReadKlaFileFromLines(QStringLiteral("/norm/a.kla"), lines, k);
-        } catch (const EMerlaError& error) {
-            return error.Message();
-        }
-        return QString();
+        return MerlaErrorOf([&] { data.ReadKlaFileFromLines(QStringLiteral("/norm/a.kla"), lines, k); });
     }
 };
 

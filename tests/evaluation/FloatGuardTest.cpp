@@ -2,6 +2,7 @@
 #include "evaluation/Toolkit.h"
 #include "settings/defs.h"
 #include "settings/tools.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ volatile double MinusOne = -1.0;
 // The message of the guard, or an empty text if the evaluation passed.
 QString GuardMessage(const std::function<void()>& evaluation)
 {
-    try {
-        RunGuarded(evaluation);
-    } catch (const EMerlaError& error) {
-        return error.Message();
-    }
-    return QString();
+    return MerlaErrorOf([&] { RunGuarded(evaluation); });
 }
 
 TEST(FloatGuard, ReportsInvalidOperationsAndDivisionsByZero)

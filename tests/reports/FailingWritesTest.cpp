@@ -66,8 +66,7 @@ TEST_P(FailingReportWrites, FailureIsReportedAndThePageStaysWhole)
     QString target;
     if (param.Failure == TWriteFailure::ParentIsFile) {
         // The reports directory cannot be made: nothing was written before.
-        Dir.Write(QStringLiteral("blocker"), "x");
-        Options.ReportDir = Dir.File(QStringLiteral("blocker")) + QDir::separator();
+        Options.ReportDir = TFailingWrite::BlockedDirectory(Dir.Path());
         target = QStringLiteral("blocker");
     } else {
         Report->AddLine(QStringLiteral("   <p>erste Zeile</p>"));
@@ -75,30 +74,17 @@ TEST_P(FailingReportWrites, FailureIsReportedAndThePageStaysWhole)
     }
     const QString reportDir = Report->GetCurrentReportDir();
 
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    if (param.Failure == TWriteFailure::TargetIsDirectory) {
-        ASSERT_TRUE(param.Addition == TAddition::Image);
-        ASSERT_TRUE(QDir().mkdir(reportDir + target));
-    } else if (param.Failure == TWriteFailure::ReadOnlyDirectory) {
-        readOnly = std::make_unique<TReadOnlyDir>(reportDir);
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-    }
+    TFailingWrite failing(param.Failure, reportDir, target, TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
 
     const TDirSnapshot before = SnapshotDir(Dir.Path());
-    const auto add = [&] {
+    const QString message = failing.Run([&] {
         if (param.Addition == TAddition::Line)
             Report->AddLine(QStringLiteral("   <p>zweite Zeile</p>"));
         else
             Report->AddGridImage(Picture());
-    };
-    const QString message = ExpectMerlaError([&] {
-        if (param.Failure == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, add);
-        else
-            add();
     });
-    readOnly.reset();
 
     static const QRegularExpression german(QStringLiteral("kann nicht (geschrieben|erstellt) werden"));
     EXPECT_TRUE(message.contains(german)) << message.toStdString();
@@ -126,7 +112,8 @@ TEST_F(FailingReportWrites, NextAdditionAfterAFailureWritesTheWholePage)
 {
     Report->AddLine(QStringLiteral("   <p>eins</p>"));
     const QString reportDir = Report->GetCurrentReportDir();
-    ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize, [&] { Report->AddLine(QStringLiteral("   <p>zwei</p>")); }); });
+    TFailingWrite failing(TWriteFailure::FileSizeLimit, reportDir, QStringLiteral("index.html"), TinyFileSize);
+    EXPECT_NE(failing.Run([&] { Report->AddLine(QStringLiteral("   <p>zwei</p>")); }), QString());
     Report->AddLine(QStringLiteral("   <p>drei</p>"));
     EXPECT_EQ(Report->GetCurrentReportDir(), reportDir);
     QFile page(reportDir + QStringLiteral("index.html"));

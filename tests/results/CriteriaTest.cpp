@@ -3,6 +3,7 @@
 #include "results/ResultFormats.h"
 #include "settings/OptionsClass.h"
 #include "settings/tools.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +47,6 @@ std::string Text(const TResultFormatClass& format, int row, int column, int kind
     return format.getCriteria(row, column, kind).toStdString();
 }
 
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EMerlaError& error) {
-        return error.Message().toStdString();
-    }
-    return "no error";
-}
-
 TEST_F(CriteriaTest, TableSizeOfEveryKind)
 {
     const auto format = Make();
@@ -73,9 +64,9 @@ TEST_F(CriteriaTest, UnknownKindsRaiseTheirOperationsMessage)
 {
     const auto format = Make(TResultFormatKind::TWert);
     for (const int kind : {-2, 8}) {
-        EXPECT_EQ(ErrorOf([&] { format->getCriteria(0, 0, kind); }), "getCriteria: unknown case!");
-        EXPECT_EQ(ErrorOf([&] { format->getCriteriaRows(kind); }), "getCriteriaRows: unknown case!");
-        EXPECT_EQ(ErrorOf([&] { format->getCriteriaCols(kind); }), "getCriteriaCols: unknown case!");
+        EXPECT_EQ(MerlaErrorOf([&] { format->getCriteria(0, 0, kind); }), "getCriteria: unknown case!");
+        EXPECT_EQ(MerlaErrorOf([&] { format->getCriteriaRows(kind); }), "getCriteriaRows: unknown case!");
+        EXPECT_EQ(MerlaErrorOf([&] { format->getCriteriaCols(kind); }), "getCriteriaCols: unknown case!");
         EXPECT_EQ(format->getCriteriaColor(2, 1, kind), ColorBlack);
     }
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,29 +56,11 @@ TEST_P(FailingOptionsWrites, FailureIsReportedAndBothFilesStay)
 {
     const TOptionsFailure& param = GetParam();
     TOptionsClass options;
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    switch (param.Failure) {
-    case TWriteFailure::TargetIsDirectory:
-        ASSERT_TRUE(QFile::remove(Data.File(param.FailingFile)));
-        ASSERT_TRUE(QDir().mkdir(Data.File(param.FailingFile)));
-        break;
-    case TWriteFailure::ReadOnlyDirectory:
-        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-        break;
-    case TWriteFailure::ParentIsFile:
-    case TWriteFailure::FileSizeLimit:
-        break;
-    }
+    TFailingWrite failing(param.Failure, Data.Path(), param.FailingFile, TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
     const TDirSnapshot before = SnapshotDir(Data.Path());
-    const QString message = ExpectMerlaError([&] {
-        if (param.Failure == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, [&] { options.WriteOptions(); });
-        else
-            options.WriteOptions();
-    });
-    readOnly.reset();
+    const QString message = failing.Run([&] { options.WriteOptions(); });
 
     ExpectGermanMessageNaming(message, param.FailingFile);
     EXPECT_EQ(SnapshotDir(Data.Path()), before);
@@ -98,8 +82,8 @@ TEST_F(FailingOptionsWrites, OptionsFileOverSizeLimitAfterTheBackupKeepsTheOldOn
     TOptionsClass options;
     ASSERT_LT(OldOptions.size(), TinyFileSize * 2);
     ASSERT_GT(JoinOemLines(options.OptionsText()).size(), TinyFileSize * 2);
-    const QString message =
-        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize * 2, [&] { options.WriteOptions(); }); });
+    TFailingWrite failing(TWriteFailure::FileSizeLimit, Data.Path(), OptionsName, TinyFileSize * 2);
+    const QString message = failing.Run([&] { options.WriteOptions(); });
 
     ExpectGermanMessageNaming(message, OptionsName);
     TDirSnapshot expected;
@@ -121,38 +105,32 @@ protected:
     QString ErrorName() const { return QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName()); }
 };
 
-TEST_P(FailingErrorFile, FailureReachesTheCallerAndTheOldFileStays)
+TEST_P(FailingErrorFile, ProblemsAreShownAnywayAndTheOldFileStays)
 {
-    std::unique_ptr<TReadOnlyDir> readOnly;
-    switch (GetParam()) {
-    case TWriteFailure::TargetIsDirectory:
-        ASSERT_TRUE(QDir().mkdir(Data.File(ErrorName())));
-        break;
-    case TWriteFailure::ReadOnlyDirectory:
-        Data.Write(ErrorName(), "alt -> Fehler\r\n");
-        readOnly = std::make_unique<TReadOnlyDir>(Data.Path());
-        if (!readOnly->Effective())
-            GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
-        break;
-    case TWriteFailure::FileSizeLimit:
-        Data.Write(ErrorName(), "alt -> Fehler\r\n");
-        break;
-    case TWriteFailure::ParentIsFile:
+    if (GetParam() == TWriteFailure::ParentIsFile)
         FAIL() << "the data directory is always there";
-    }
+    if (GetParam() != TWriteFailure::TargetIsDirectory)
+        Data.Write(ErrorName(), "alt -> Fehler\r\n");
+    TFailingWrite failing(GetParam(), Data.Path(), ErrorName(), TinyFileSize);
+    if (!failing.Effective())
+        GTEST_SKIP() << "neither permission bits nor the immutable attribute stop writes here";
     TErrorListClass list;
     AddError(list, QStringLiteral("001mpre.itm"), QStringLiteral("Dateikopf hat ungültiges Format"));
     AddError(list, QStringLiteral("002wpre.itm"), QStringLiteral("Zeile fehlt"));
     const TDirSnapshot before = SnapshotDir(Data.Path());
-    const QString message = ExpectMerlaError([&] {
-        if (GetParam() == TWriteFailure::FileSizeLimit)
-            WithFileSizeLimit(TinyFileSize, [&] { ReportErrors(list); });
-        else
-            ReportErrors(list);
-    });
-    readOnly.reset();
+    int reported = 0;
+    EXPECT_EQ(failing.Run([&] { reported = ReportErrors(list); }), QString());
 
+    EXPECT_EQ(reported, 2);
+    ASSERT_EQ(RecordedMessages().size(), 1);
+    const QString message = RecordedMessages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                                                  "(Die Fehlermeldung konnte nicht gespeichert werden: ")))
+        << message.toStdString();
     ExpectGermanMessageNaming(message, ErrorName());
+    EXPECT_TRUE(message.endsWith(QStringLiteral("):\r\n\r\n001mpre.itm -> Dateikopf hat ungültiges Format\r\n"
+                                                "002wpre.itm -> Zeile fehlt\r\n")))
+        << message.toStdString();
     EXPECT_EQ(SnapshotDir(Data.Path()), before);
 }
 
@@ -176,8 +154,8 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
     const QByteArray content(100, 'x');
     data.Write(QStringLiteral("datei.txt"), old);
 
-    const QString message =
-        ExpectMerlaError([&] { WithFileSizeLimit(TinyFileSize, [&] { SaveFileAtomically(path, content); }); });
+    TFailingWrite failing(TWriteFailure::FileSizeLimit, data.Path(), QStringLiteral("datei.txt"), TinyFileSize);
+    const QString message = failing.Run([&] { SaveFileAtomically(path, content); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(path)
                                    + QStringLiteral(" kann nicht geschrieben werden (")))
         << message.toStdString();
@@ -190,3 +168,40 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
 }
 
 }  // namespace
+
+// A failed write names its cause in German words, with the file name; the
+// system's own (English) text is kept only for causes without such words.
+TEST(SaveFileAtomically, FailureNamesTheCauseInGerman)
+{
+    struct TCause {
+        TSystemError Error;
+        const char* Reason;
+    };
+    for (const TCause& cause : {TCause{EACCES, "keine Schreibberechtigung"}, TCause{EROFS, "keine Schreibberechtigung"},
+                                TCause{ENOSPC, "der Datenträger ist voll"}, TCause{EDQUOT, "der Datenträger ist voll"},
+                                TCause{ENOENT, "das Verzeichnis ist nicht vorhanden"},
+                                TCause{EBUSY, "die Datei ist von einem anderen Programm gesperrt"},
+                                TCause{ETXTBSY, "die Datei ist von einem anderen Programm gesperrt"},
+                                TCause{EFBIG, "die zulässige Dateigröße ist überschritten"}})
+        EXPECT_EQ(WriteFailureReason(cause.Error, QStringLiteral("Permission denied")), QString::fromUtf8(cause.Reason))
+            << cause.Error;
+    EXPECT_EQ(WriteFailureReason(EIO, QStringLiteral("Input/output error")),
+              QStringLiteral("Schreibfehler, Meldung des Systems: Input/output error"));
+
+    struct TWay {
+        TWriteFailure Failure;
+        const char* Reason;
+    };
+    for (const TWay& way : {TWay{TWriteFailure::FileSizeLimit, "die zulässige Dateigröße ist überschritten"},
+                            TWay{TWriteFailure::TargetIsDirectory, "unter diesem Namen besteht ein Verzeichnis"},
+                            TWay{TWriteFailure::ReadOnlyDirectory, "keine Schreibberechtigung"}}) {
+        TTempDataDir data;
+        const QString path = data.File(QStringLiteral("datei.txt"));
+        TFailingWrite failing(way.Failure, data.Path(), QStringLiteral("datei.txt"));
+        if (!failing.Effective())
+            continue;  // a read-only directory that does not stop root here
+        EXPECT_EQ(failing.Run([&] { SaveFileAtomically(path, QByteArray(100, 'x')); }),
+                  QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                      .arg(QDir::toNativeSeparators(path), QString::fromUtf8(way.Reason)));
+    }
+}

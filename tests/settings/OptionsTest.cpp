@@ -44,15 +44,6 @@ void RemoveKey(QStringList& lines, const QString& key) {
     lines.removeAt(i);
 }
 
-QString ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EMerlaError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 // Settings that differ from the defaults in every field the file carries.
 void ChangeEverything(TOptionsClass& options) {
     options.SituationCount = 5;
@@ -377,7 +368,7 @@ TEST_F(OptionsTest, LargestFloatValuesSurviveWritingAndReading) {
     QStringList lines = written.OptionsText();
     SetValue(lines, QStringLiteral("Fehlzeichenzahl"), QStringLiteral("3.4028236e38"));
     TOptionsClass beyond;
-    EXPECT_EQ(ErrorText([&] { beyond.ReadOptionsFrom(JoinOemLines(lines)); }),
+    EXPECT_EQ(MerlaErrorOf([&] { beyond.ReadOptionsFrom(JoinOemLines(lines)); }),
               InvalidValueMessage(QStringLiteral("Fehlzeichenzahl"), beyond.DataDir));
 }
 
@@ -465,7 +456,7 @@ TEST_F(OptionsTest, MissingMandatoryKeyStopsTheReading) {
     Data.Write(QStringLiteral("optio.dll"), JoinOemLines(lines));
 
     TOptionsClass read;
-    EXPECT_EQ(ErrorText([&] { read.ReadOptions(); }),
+    EXPECT_EQ(MerlaErrorOf([&] { read.ReadOptions(); }),
               MissingKeyMessage(QStringLiteral("Wartezeit"), Data.Path()));
     // What stood before the missing key is taken, nothing after it.
     EXPECT_EQ(read.ItemCount, 3);
@@ -479,7 +470,7 @@ TEST_F(OptionsTest, MissingItemKeyIsNamed) {
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     RemoveKey(lines, QStringLiteral("Item[3,4]"));
-    EXPECT_EQ(ErrorText([&] { options.ReadOptionsFrom(JoinOemLines(lines)); }),
+    EXPECT_EQ(MerlaErrorOf([&] { options.ReadOptionsFrom(JoinOemLines(lines)); }),
               MissingKeyMessage(QStringLiteral("Item[3,4]"), Data.Path()));
 }
 
@@ -514,7 +505,7 @@ TEST_P(OptionsInvalidValue, RejectsTheFileNamingTheKey) {
     SetValue(lines, key, QString::fromUtf8(GetParam().Value));
     Data.Write(QStringLiteral("optio.dll"), JoinOemLines(lines));
     TOptionsClass read;
-    EXPECT_EQ(ErrorText([&] { read.ReadOptions(); }), InvalidValueMessage(key, Data.Path()));
+    EXPECT_EQ(MerlaErrorOf([&] { read.ReadOptions(); }), InvalidValueMessage(key, Data.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -661,7 +652,7 @@ TEST_F(OptionsTest, WriteFailureIsReported) {
     Data.Write(QStringLiteral("datei"), "x");
     options.DataDir = Data.File(QStringLiteral("datei")) + QDir::separator() +
                       QStringLiteral("sub") + QDir::separator();
-    EXPECT_EQ(ErrorText([&] { options.WriteOptions(); }),
+    EXPECT_EQ(MerlaErrorOf([&] { options.WriteOptions(); }),
               options.DataDir + QStringLiteral(" kann nicht erstellt werden"));
 }
 
@@ -792,9 +783,8 @@ TEST_F(OptionsTest, ReaderSurvivesDamagedFiles) {
     TOptionsClass source;
     ChangeEverything(source);
     const QByteArray valid = JoinOemLines(source.OptionsText());
-    const TOptionsClass fresh;
-    auto read = [&fresh](const QByteArray& bytes) {
-        TOptionsClass options = fresh;
+    auto read = [](const QByteArray& bytes) {
+        TOptionsClass options;
         try {
             options.ReadOptionsFrom(bytes);
         } catch (const EMerlaError& error) {

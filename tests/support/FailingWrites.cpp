@@ -37,14 +37,6 @@ TDirSnapshot SnapshotDir(const QString& directory)
     return snapshot;
 }
 
-QString ExpectMerlaError(const std::function<void()>& action)
-{
-    const QString message = MerlaErrorOf(action);
-    if (message.isEmpty())
-        ADD_FAILURE() << "the write did not fail";
-    return message;
-}
-
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action)
 {
     rlimit previous{};
@@ -126,4 +118,54 @@ std::string WriteFailureName(TWriteFailure failure)
         return "ReadOnlyDirectory";
     }
     return "?";
+}
+
+TFailingWrite::TFailingWrite(TWriteFailure failure, const QString& directory, const QString& fileName,
+                             long long sizeLimit)
+    : Failure(failure), Directory(WithSeparator(directory)), FileName(fileName), SizeLimit(sizeLimit)
+{
+    switch (Failure) {
+    case TWriteFailure::TargetIsDirectory: {
+        const QString target = Directory + FileName;
+        QFile::remove(target);
+        EXPECT_TRUE(QDir().mkpath(target)) << target.toStdString();
+        QFile inside(target + QStringLiteral("/drin.txt"));
+        EXPECT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("bleibt") == 6);
+        break;
+    }
+    case TWriteFailure::ReadOnlyDirectory:
+        ReadOnly = std::make_unique<TReadOnlyDir>(Directory);
+        break;
+    case TWriteFailure::ParentIsFile:
+    case TWriteFailure::FileSizeLimit:
+        break;
+    }
+}
+
+TFailingWrite::~TFailingWrite() = default;
+
+bool TFailingWrite::Effective() const { return !ReadOnly || ReadOnly->Effective(); }
+
+QString TFailingWrite::BlockedDirectory(const QString& parent)
+{
+    const QString blocker = WithSeparator(parent) + QStringLiteral("blocker");
+    QFile file(blocker);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    return blocker + QDir::separator() + QStringLiteral("sub") + QDir::separator();
+}
+
+QString TFailingWrite::FailingName() const
+{
+    return Failure == TWriteFailure::ParentIsFile ? QStringLiteral("blocker") : FileName;
+}
+
+QString TFailingWrite::Run(const std::function<void()>& write)
+{
+    QString message;
+    if (Failure == TWriteFailure::FileSizeLimit)
+        message = MerlaErrorOf([&] { WithFileSizeLimit(SizeLimit, write); });
+    else
+        message = MerlaErrorOf(write);
+    ReadOnly.reset();
+    return message;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // Every file below a directory, by its relative path, with its bytes;
@@ -21,14 +22,10 @@
 using TDirSnapshot = QMap<QString, QByteArray>;
 TDirSnapshot SnapshotDir(const QString& directory);
 
-// The message of the EMerlaError the action raised; fails the test and
-// returns an empty text when it raised none.
-QString ExpectMerlaError(const std::function<void()>& action);
-
 // Runs the action with the file-size limit at the given number of bytes and
 // SIGXFSZ ignored, so an oversized write fails with EFBIG instead of killing
 // the test; limit and signal are restored afterwards, also on an exception.
-// Check outside the call (ExpectMerlaError around it): while the limit holds,
+// Check outside the call (MerlaErrorOf around it): while the limit holds,
 // test output into a log file beyond the limit is lost too.
 void WithFileSizeLimit(long long bytes, const std::function<void()>& action);
 
@@ -53,3 +50,35 @@ private:
 // The ways a test can make a write fail.
 enum class TWriteFailure { TargetIsDirectory, ParentIsFile, FileSizeLimit, ReadOnlyDirectory };
 std::string WriteFailureName(TWriteFailure failure);
+
+// The one place that arranges a failing write of the file fileName in
+// directory. TargetIsDirectory puts a directory holding a file where the file
+// would go; ReadOnlyDirectory makes the directory read-only; FileSizeLimit
+// holds while Run runs. ParentIsFile needs the writer to write below
+// BlockedDirectory(), which only the test can point it to.
+class TFailingWrite {
+public:
+    TFailingWrite(TWriteFailure failure, const QString& directory, const QString& fileName,
+                  long long sizeLimit = 16);
+    ~TFailingWrite();
+    TFailingWrite(const TFailingWrite&) = delete;
+    TFailingWrite& operator=(const TFailingWrite&) = delete;
+
+    // False where the way has no effect (a read-only directory for root
+    // without the immutable attribute); the test skips then.
+    bool Effective() const;
+    // A directory below a plain file "blocker" in parent: it can never be made.
+    static QString BlockedDirectory(const QString& parent);
+    // The name the failure message must carry.
+    QString FailingName() const;
+    // Runs the write under the arranged failure and lifts it again; the
+    // message of the EMerlaError it raised, empty when it raised none.
+    QString Run(const std::function<void()>& write);
+
+private:
+    TWriteFailure Failure;
+    QString Directory;
+    QString FileName;
+    long long SizeLimit;
+    std::unique_ptr<TReadOnlyDir> ReadOnly;
+};
