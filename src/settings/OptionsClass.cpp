@@ -323,6 +323,8 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const {
     return lines;
 }
 
+void TOptionsClass::CopyEverything(const TOptionsClass& source) { *this = source; }
+
 void TOptionsClass::Assign(const TOptionsClass& source) {
     if (&source == this) {
         ComputeDimensionCharacters();

@@ -17,10 +17,10 @@ class TOptionsClass {
 public:
     TOptionsClass();
     virtual ~TOptionsClass() = default;
-    // Settings are copied with Assign, which takes the part in use; a copy
-    // of everything through "=" would look the same at the call and differ.
+    // Settings are copied with Assign, which takes the part in use, or with
+    // CopyEverything; a copy through "=" would look the same at the call and
+    // differ, so there is none.
     TOptionsClass(const TOptionsClass&) = delete;
-    TOptionsClass& operator=(const TOptionsClass&) = delete;
     TOptionsClass(TOptionsClass&&) = default;
 
     QString DataDir;     // always ends with a separator
@@ -71,6 +71,9 @@ public:
     // Copies the settings in use (the counts' places, not the unused ones
     // beyond them) and recomputes the dimension characters.
     void Assign(const TOptionsClass& source);
+    // Every field, the places beyond the counts included: a working copy that
+    // must not keep anything of an earlier, cancelled edit.
+    void CopyEverything(const TOptionsClass& source);
     void ComputeDimensionCharacters();
     QString CharacterText(int dimension, int item) const;
     bool Validate() const { return true; }
@@ -78,4 +81,8 @@ public:
 
     QString OptionsFileName() const { return DataDir + QStringLiteral("optio.dll"); }
     QString BackupFileName() const { return DataDir + QStringLiteral("optio.old"); }
+
+private:
+    // Only CopyEverything copies through it.
+    TOptionsClass& operator=(const TOptionsClass&) = default;
 };

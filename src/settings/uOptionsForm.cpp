@@ -550,7 +550,7 @@ void TOptionsForm::FormShow()
 {
     // Every showing starts from the global settings: a full copy first, so
     // nothing of a cancelled edit survives, even beyond the counts.
-    *Working = Session.Options;
+    Working->CopyEverything(Session.Options);
     Working->Assign(Session.Options);
     SetModified(false);
     ShowCopy();

@@ -313,7 +313,7 @@ TEST_F(PersDataExtCopyTest, AFailedCopyIsShownAfterTheOpenCaseWasSaved)
     const QByteArray otherBefore = DataDir.Read(OtherName);
     const qsizetype openAfter = DataDir.Read(CaseName).size() + 7;  // "$$1 3" CR LF
     ASSERT_LT(openAfter + 100, otherBefore.size());
-    const QString message = ExpectMerlaError(
+    const QString message = MerlaErrorOf(
         [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(DataDir.File(OtherName), otherBefore); }); });
 
     TPersDataExt window(Session());
@@ -352,7 +352,7 @@ TEST_F(PersDataExtTest, FailedSaveIsShownAndTheWindowKeepsWhatWasEntered)
     Session().Data->CriterionPresent[3] = true;
     Session().Data->SaveCase();
     const QByteArray saved = DataDir.Read(CaseName);
-    const QString message = ExpectMerlaError([&] {
+    const QString message = MerlaErrorOf([&] {
         WithFileSizeLimit(16, [&] { SaveFileAtomically(Session().Data->CaseFilePath(), saved + saved); });
     });
     TPersDataExt window(Session());

@@ -292,7 +292,7 @@ TEST_F(ZusatzangabenTest, FailedSaveIsShownAndTheWindowKeepsWhatWasTyped)
 {
     const QString path = Session().Data->CaseFilePath();
     // The message a failed write of the case file gives on this system.
-    const QString message = ExpectMerlaError(
+    const QString message = MerlaErrorOf(
         [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(path, Saved + "\r\nPSSI:\r\n"); }); });
     Session().Data->Questionnaire(1).SetText(5, 0, QStringLiteral("9"));
     TZusatzangaben window(Session());

@@ -706,6 +706,14 @@ TEST_F(OptionsTest, AssignCopiesThePlacesInUse) {
     // The balance is computed anew from the copied characters.
     for (int d = 1; d <= 16; ++d)
         EXPECT_EQ(target.DimensionBalance[d], source.DimensionBalance[d]) << d;
+
+    // The full copy takes the places beyond the counts too.
+    TOptionsClass full;
+    full.CopyEverything(source);
+    EXPECT_EQ(full.SituationTexts[6].toStdString(), "nicht in Gebrauch");
+    EXPECT_EQ(full.ItemTexts[17][1].toStdString(), "nicht in Gebrauch");
+    EXPECT_EQ(full.FreeSlotNames[4].toStdString(), "nicht in Gebrauch");
+    EXPECT_EQ(full.CriteriaCount, 12);
 }
 
 TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {

@@ -242,7 +242,8 @@ TEST_F(OptionsFormTest, SaveIsOfferedOnlyAfterARealEdit)
 
 TEST_F(OptionsFormTest, ClickingTheCharacterOfAnItemTurnsItOverAndIsSaved)
 {
-    TOptionsClass expected = Session().Options;
+    TOptionsClass expected;
+    expected.CopyEverything(Session().Options);
     TOptionsForm form(Session());
     const int result = Run(form, [&](QDialog& d) {
         QTableView* grid = Grid(d, "sgDimensionen");
@@ -351,7 +352,8 @@ TEST_F(OptionsFormTest, WhichCellsTakeEntries)
 TEST_F(OptionsFormTest, EditedTextsAreCutToTheirCapacityAndWritten)
 {
     const QString long200(200, QLatin1Char('x'));
-    TOptionsClass expected = Session().Options;
+    TOptionsClass expected;
+    expected.CopyEverything(Session().Options);
     TOptionsForm form(Session());
     const int result = Run(form, [&](QDialog& d) {
         TypeIntoCell(d, Grid(d, "sgSituationen"), 0, 1, QStringLiteral("Wenn ich übergangen werde"));
@@ -395,7 +397,8 @@ TEST_F(OptionsFormTest, AnEntryStillOpenCountsWhenSaving)
 
 TEST_F(OptionsFormTest, SwitchesAndFactorAreWritten)
 {
-    TOptionsClass expected = Session().Options;
+    TOptionsClass expected;
+    expected.CopyEverything(Session().Options);
     TOptionsForm form(Session());
     const int result = Run(form, [&](QDialog& d) {
         Click(&d, QStringLiteral("cbBipolar"));
@@ -516,7 +519,8 @@ TEST_F(OptionsFormTest, AFailedWriteKeepsTheWindowOpenWithTheEdits)
 {
     // The options file cannot be replaced while a folder stands in its place.
     ASSERT_TRUE(QDir().mkdir(DataDir.File(QStringLiteral("optio.dll"))));
-    TOptionsClass probe = Session().Options;
+    TOptionsClass probe;
+    probe.CopyEverything(Session().Options);
     const QString failure = MerlaErrorOf([&] { probe.WriteOptions(); });
     ASSERT_FALSE(failure.isEmpty());
     const QStringList global = Session().Options.OptionsText();
@@ -548,7 +552,8 @@ TEST_F(OptionsFormTest, AFailedBackupLeavesTheOptionsFileAsItWas)
     stored.WriteOptions();
     const QByteArray before = Written();
     ASSERT_TRUE(QDir().mkdir(DataDir.File(QStringLiteral("optio.old"))));
-    TOptionsClass probe = Session().Options;
+    TOptionsClass probe;
+    probe.CopyEverything(Session().Options);
     const QString failure = MerlaErrorOf([&] { probe.WriteOptions(); });
     ASSERT_FALSE(failure.isEmpty());
 
