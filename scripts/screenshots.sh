@@ -30,7 +30,7 @@ cp -r tests/fixtures/cli "$work/data"
 rm -rf "$work/data/golden"
 printf '[General]\nDir=%s/\n' "$work/data" >"$work/home/.config/MERLA/Merla_Data.ini"
 
-Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
+Xvfb ":$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
 for _ in $(seq 50); do DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=":$display" openbox >/dev/null 2>&1 & wm_pid=$!
 sleep 0.5
@@ -42,6 +42,6 @@ env -i PATH="$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_C
 # 8-bit palette pictures keep the repository small; screen pictures lose nothing visible.
 mkdir -p docs/screenshots
 for picture in "$work"/raw/*.png; do
-    convert "$picture" -strip -colors 256 PNG8:"docs/screenshots/$(basename "$picture")"
+    convert "$picture" -strip +dither -colors 256 PNG8:"docs/screenshots/$(basename "$picture")"
 done
 ls -l docs/screenshots

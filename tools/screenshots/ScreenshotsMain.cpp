@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QThread>
 #include <QWidget>
 
@@ -116,8 +117,12 @@ int main(int argc, char** argv)
         results.hide();
 
         TOptionsForm options(session, &main);
-        options.resize(1000, 700);
         options.show();
+        // The form opens maximised; the dimension page shows the most.
+        options.setWindowState(Qt::WindowNoState);
+        options.resize(1100, 700);
+        if (auto* pages = options.findChild<QTabWidget*>(QStringLiteral("pcOptions")))
+            pages->setCurrentIndex(2);
         ok &= Save(options, out, QStringLiteral("options-window"));
         options.hide();
 
