@@ -146,6 +146,30 @@ void BM_FirstPaintMainWindow(benchmark::State& state)
 }
 BENCHMARK(BM_FirstPaintMainWindow)->Unit(benchmark::kMillisecond);
 
+// The parts of the program's start, to see where its time goes: the session
+// alone, and the main window built on a session without being shown.
+void BM_StartPartSession(benchmark::State& state)
+{
+    StartDirectory().UseStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::make_unique<TSession>());
+}
+BENCHMARK(BM_StartPartSession)->Unit(benchmark::kMillisecond);
+
+void BM_StartPartMainWindow(benchmark::State& state)
+{
+    StartDirectory().UseStore();
+    TSession session;
+    for (auto _ : state) {
+        TMain window(session);
+        benchmark::DoNotOptimize(&window);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartPartMainWindow)->Unit(benchmark::kMillisecond);
+
 void TimeStartedProcess(benchmark::State& state, const char* kind)
 {
     const TStartDirectory& directory = StartDirectory();
@@ -161,9 +185,10 @@ void TimeStartedProcess(benchmark::State& state, const char* kind)
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {});
         if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            // The offscreen platform's chatter is dropped unless the start failed.
+            std::fprintf(stderr, "%s", child.readAllStandardError().constData());
             state.SkipWithError("the started process failed");
             return;
         }
