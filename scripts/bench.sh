@@ -89,6 +89,19 @@ if answer_bench in rows:
     real = rows[answer_bench][0]
     targets[answer_bench] = ("< 50 ms", show(real), real < 50e6)
 
+# The start of the program to its first painted main window against a bare
+# Qt main window: started processes (what a user waits for, wall clock) carry
+# the target; the in-process pair (window building alone) is shown beside it.
+start_pairs = (("BM_StartProgramProcess/real_time", "BM_StartBareWindowProcess/real_time", 0, 1.5),
+               ("BM_FirstPaintMainWindow", "BM_FirstPaintBareWindow", 1, None))
+for name, bare, column, limit in start_pairs:
+    if name in rows and bare in rows:
+        ratio = rows[name][column] / rows[bare][column]
+        if limit is None:
+            targets[name] = ("", f"{ratio:.2f} x", None)
+        else:
+            targets[name] = (f"<= {limit:g} x bare window", f"{ratio:.2f} x", ratio <= limit)
+
 header = ("Benchmark", "Real time", "CPU time", "Ratio", "Target", "Met")
 table = []
 for name in order:
@@ -97,7 +110,7 @@ for name in order:
     if name in targets:
         target, measured, ok = targets[name]
         ratio = measured if " x" in measured else ""
-        met = "yes" if ok else "NO"
+        met = "" if ok is None else "yes" if ok else "NO"
     table.append((name, show(real), show(cpu), ratio, target, met))
 widths = [max(len(r[i]) for r in [header] + table) for i in range(len(header))]
 line = lambda r: "  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths)))
@@ -106,8 +119,9 @@ print(line(header))
 print("  ".join("-" * w for w in widths))
 for r in table:
     print(line(r))
-missed = [n for n, t in targets.items() if not t[2]]
+missed = [n for n, t in targets.items() if t[2] is False]
+measured = sum(1 for t in targets.values() if t[2] is not None)
 print()
-print(f"Targets measured: {len(targets)}, met: {len(targets) - len(missed)}"
+print(f"Targets measured: {measured}, met: {measured - len(missed)}"
       + (f", missed: {', '.join(missed)}" if missed else ""))
 PY

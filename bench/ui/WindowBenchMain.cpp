@@ -1,3 +1,4 @@
+#include "StartupBench.h"
 #include "settings/tools.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const int code = RunStartChild(argc, argv); code >= 0)
+        return code;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ApplyProcessConventions();

@@ -6,9 +6,18 @@
 #include "session/Session.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <memory>
+
+TProgram::TProgram() = default;
+TProgram::~TProgram() = default;
 
 bool DisplayAvailable()
 {
@@ -22,27 +31,65 @@ bool DisplayAvailable()
 #endif
 }
 
-int RunProgram()
+bool InstallQtTranslations(const QString& directory)
+{
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          directory))
+        return false;
+    return QCoreApplication::installTranslator(translator.release());
+}
+
+bool InstallQtTranslations()
+{
+    if (InstallQtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return true;
+    // A deployed copy (windeployqt and the like) carries them beside itself.
+    return InstallQtTranslations(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(":/icons/merla-%1.png").arg(size);
+        if (QFileInfo::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
+bool StartProgram(TProgram& program)
 {
     QApplication::setApplicationDisplayName(QString());
+    // The desktop entry's name, so a Wayland desktop shows its icon for our windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("merla"));
+    QApplication::setWindowIcon(ProgramIcon());
+    InstallQtTranslations();
     ApplyProcessConventions();
     RouteCoreMessagesToDialogs();
 
     // Settings, case, report writer and the main window with its menus are
     // built as one block: whichever part fails, the program cannot go on.
-    std::unique_ptr<TSession> session;
-    std::unique_ptr<TMain> window;
     try {
-        session = std::make_unique<TSession>();
-        UseDesktopBrowser(*session->Report);
-        window = std::make_unique<TMain>(*session);
+        program.Session = std::make_unique<TSession>();
+        UseDesktopBrowser(*program.Session->Report);
+        program.Window = std::make_unique<TMain>(*program.Session);
     } catch (const EMerlaError& error) {
         Dialogs().AskOkCancel(error.Message());
-        return 1;
+        return false;
     } catch (const std::exception& error) {
         Dialogs().AskOkCancel(QString::fromUtf8(error.what()));
-        return 1;
+        return false;
     }
-    window->showMaximized();
+    program.Window->showMaximized();
+    return true;
+}
+
+int RunProgram()
+{
+    TProgram program;
+    if (!StartProgram(program))
+        return 1;
     return QApplication::exec();
 }

@@ -39,18 +39,25 @@ constexpr int IndentRole = Qt::UserRole + 2;
 
 QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
+// Drawn for scaled screens too (1x to 3x of the list's 16 pixels): the icon
+// takes the picture that fits the screen's pixels, so the mark stays sharp.
 QIcon MarkIcon(bool marked)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    if (marked) {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 128, 0), 2.5));
-        painter.drawLine(3, 8, 7, 12);
-        painter.drawLine(7, 12, 13, 3);
+    QIcon icon;
+    for (int scale : {1, 2, 3}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.fill(Qt::transparent);
+        if (marked) {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            painter.setPen(QPen(QColor(0, 128, 0), 2.5));
+            painter.drawLine(QPointF(3, 8), QPointF(7, 12));
+            painter.drawLine(QPointF(7, 12), QPointF(13, 3));
+        }
+        icon.addPixmap(pixmap);
     }
-    return QIcon(pixmap);
+    return icon;
 }
 
 // Indents the comparison files that do not belong to the case number.
@@ -799,7 +806,12 @@ QImage TErgebnisse::GridPicture() const
     const QSize area = sgErgebnisse->viewport()->size();
     width = std::min(width, area.width() - 2);
     height = std::min(height, area.height() - 2);
-    return sgErgebnisse->viewport()->grab(QRect(0, 0, width + 2, height + 2)).toImage();
+    // Drawn at one pixel per screen unit whatever the screen's scale, so a
+    // report's picture has the same size on every machine.
+    QImage picture(width + 2, height + 2, QImage::Format_RGB32);
+    picture.fill(sgErgebnisse->viewport()->palette().color(QPalette::Base));
+    sgErgebnisse->viewport()->render(&picture, QPoint(), QRegion(0, 0, width + 2, height + 2));
+    return picture;
 }
 
 // --- the external criteria ---------------------------------------------------------

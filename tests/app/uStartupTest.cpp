@@ -1,11 +1,30 @@
 #include "app/uStartup.h"
 #include "support/ui/WindowTestSupport.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
 class StartupTest : public TWindowTest {};
+
+TEST(Startup, QtsStandardButtonsSpeakGermanOnceItsTranslationsAreInstalled)
+{
+    // Where Qt's translations are missing the program carries on in English.
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_FALSE(InstallQtTranslations(empty.path()));
+
+    ASSERT_TRUE(InstallQtTranslations()) << "qtbase_de.qm not found (Debian: qt6-translations-l10n)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+}
 
 TEST_F(StartupTest, AnOptionsFileThatCannotBeReadEndsTheProgramWithItsMessage)
 {

@@ -1,0 +1,224 @@
+// The start of the program up to its first painted main window, against a
+// bare Qt main window on the same machine in the same run.
+//
+// Two measures. The in-process pair builds the window on the running
+// application: the bare QMainWindow, against the session (settings and the
+// options file of a data directory) and the program's main window with its
+// menus and the windows it reaches. The process pair starts a process each
+// time, as a user does: the bare one creates the application object and a
+// QMainWindow; the program's one runs StartProgram, the start-up of merla.
+// Both end at the first paint of their window, on the offscreen platform.
+
+#include "StartupBench.h"
+
+#include "app/uStartup.h"
+#include "app/umain.h"
+#include "session/Session.h"
+#include "settings/OptionsClass.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEvent>
+#include <QMainWindow>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char* const ChildVariable = "MERLA_BENCH_START_CHILD";
+
+// Notes the first paint of any widget of one window (of any window when
+// none is given).
+class TFirstPaint : public QObject {
+public:
+    explicit TFirstPaint(QWidget* window) : Window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~TFirstPaint() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Runs the event loop until the window has painted; false after 10 s.
+    bool Wait()
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!Painted && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return Painted;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !Painted)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && (!Window || widget->window() == Window))
+                Painted = true;
+        return false;
+    }
+
+private:
+    QWidget* Window;
+    bool Painted = false;
+};
+
+// A data directory with the options file of the standard layout, registered
+// in a settings store of its own.
+struct TStartDirectory {
+    QTemporaryDir Folder;
+    QString Data;
+
+    TStartDirectory()
+    {
+        Data = Folder.path() + QStringLiteral("/data");
+        QDir().mkpath(Data);
+        QDir().mkpath(Folder.path() + QStringLiteral("/home/.config/MERLA"));
+        QSettings store(Folder.path() + QStringLiteral("/home/.config/MERLA/Merla_Data.ini"), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Dir"), Data + QLatin1Char('/'));
+        store.sync();
+        UseStore();
+        TOptionsClass options;
+        options.WriteOptions();
+    }
+
+    // The settings store of this process points here (another benchmark
+    // may have pointed it elsewhere).
+    void UseStore() const
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Folder.path() + QStringLiteral("/home/.config"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, Folder.path() + QStringLiteral("/xdg"));
+        SetDataDirectory(Data);
+    }
+};
+
+TStartDirectory& StartDirectory()
+{
+    static TStartDirectory directory;
+    return directory;
+}
+
+void TimeFirstPaint(benchmark::State& state, const std::function<std::unique_ptr<QWidget>()>& build)
+{
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> window = build();
+        TFirstPaint paint(window.get());
+        window->showMaximized();
+        if (!paint.Wait()) {
+            state.SkipWithError("the window was not painted");
+            return;
+        }
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FirstPaintBareWindow(benchmark::State& state)
+{
+    TimeFirstPaint(state, [] { return std::make_unique<QMainWindow>(); });
+}
+BENCHMARK(BM_FirstPaintBareWindow)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaintMainWindow(benchmark::State& state)
+{
+    StartDirectory().UseStore();
+    for (auto _ : state) {
+        auto session = std::make_unique<TSession>();
+        auto window = std::make_unique<TMain>(*session);
+        TFirstPaint paint(window.get());
+        window->showMaximized();
+        if (!paint.Wait()) {
+            state.SkipWithError("the main window was not painted");
+            return;
+        }
+        state.PauseTiming();
+        window.reset();
+        session.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaintMainWindow)->Unit(benchmark::kMillisecond);
+
+// The parts of the program's start, to see where its time goes: the session
+// alone, and the main window built on a session without being shown.
+void BM_StartPartSession(benchmark::State& state)
+{
+    StartDirectory().UseStore();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::make_unique<TSession>());
+}
+BENCHMARK(BM_StartPartSession)->Unit(benchmark::kMillisecond);
+
+void BM_StartPartMainWindow(benchmark::State& state)
+{
+    StartDirectory().UseStore();
+    TSession session;
+    for (auto _ : state) {
+        TMain window(session);
+        benchmark::DoNotOptimize(&window);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartPartMainWindow)->Unit(benchmark::kMillisecond);
+
+void TimeStartedProcess(benchmark::State& state, const char* kind)
+{
+    const TStartDirectory& directory = StartDirectory();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), directory.Folder.path() + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), directory.Folder.path() + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), directory.Folder.path() + QStringLiteral("/xdg"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.Folder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QString::fromLatin1(ChildVariable), QString::fromLatin1(kind));
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            // The offscreen platform's chatter is dropped unless the start failed.
+            std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+            state.SkipWithError("the started process failed");
+            return;
+        }
+    }
+}
+
+void BM_StartBareWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "bare"); }
+BENCHMARK(BM_StartBareWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartProgramProcess(benchmark::State& state) { TimeStartedProcess(state, "program"); }
+BENCHMARK(BM_StartProgramProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int RunStartChild(int argc, char** argv)
+{
+    const QByteArray kind = qgetenv(ChildVariable);
+    if (kind.isEmpty())
+        return -1;
+    QApplication app(argc, argv);
+    // StartProgram shows its window itself; the only window either start
+    // opens is its main window.
+    TFirstPaint paint(nullptr);
+    std::unique_ptr<QMainWindow> bare;
+    TProgram program;
+    if (kind == "bare") {
+        bare = std::make_unique<QMainWindow>();
+        bare->showMaximized();
+    } else if (!StartProgram(program)) {
+        return 1;
+    }
+    return paint.Wait() ? 0 : 1;
+}
