@@ -159,6 +159,14 @@ void TOptionsClass::DeriveDirectories() {
             QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         SetDataDirectory(directory);
+        // A first start must find a working directory: the default layout is
+        // written out, so the options window and every other program that
+        // opens the directory read the same settings. The object written is a
+        // fresh one, because this one may still hold another directory's.
+        if (!QFileInfo(WithSeparator(directory) + QStringLiteral("optio.dll")).exists()) {
+            TOptionsClass defaults;
+            defaults.WriteOptions();
+        }
     }
     const QString base = WithoutSeparator(Cut(directory, PathLength));
     const QString separator = QDir::separator();
