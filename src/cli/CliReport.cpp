@@ -143,26 +143,33 @@ public:
         Dialogs.Check();
     }
 
+    // Before a run: without pictures the results are shown as tables, so
+    // no chart waits for the report. (Profile comparisons still open as a
+    // chart, as in the window; their picture is the result.)
+    void PrepareRun(const TReportChartChoice& chart)
+    {
+        if (!chart.Draw && cbShowGraphic->isChecked()) {
+            cbShowGraphic->setChecked(false);
+            Window.cbShowGraphicClick();
+        }
+    }
+
     // Table, chart picture and every criteria group of the result on screen,
     // through the window's own report buttons.
     void WriteResult(const TReportChartChoice& chart)
     {
-        if (cbShowGraphic->isChecked()) {
-            cbShowGraphic->setChecked(false);
-            Window.cbShowGraphicClick();
-        }
-        Window.btwriteReportClick();
-        Dialogs.Check();
         if (chart.Draw && cbShowGraphic->isEnabled()) {
             Click(chart.Situations ? "rbSituationen" : "rbDimensionen");
             Window.rgShowSituationsClick();
             Click(chart.Relative ? "rbRelativ" : "rbAbsolut");
             Window.rgGraphMaximumClick();
-            cbShowGraphic->setChecked(true);
-            Window.cbShowGraphicClick();
-            Window.btwriteReportClick();
-            Dialogs.Check();
+            if (!cbShowGraphic->isChecked()) {
+                cbShowGraphic->setChecked(true);
+                Window.cbShowGraphicClick();
+            }
         }
+        Window.btwriteReportClick();
+        Dialogs.Check();
         const int criteriaTab = PageControl1->indexOf(tsKriterien);
         if (!PageControl1->isTabVisible(criteriaTab) || !lbCriteriaSelection->isEnabled())
             return;
@@ -261,7 +268,7 @@ TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsP
     session.LoadCase(caseFile, errors);
     session.Report(errors);
     session.Data->ScoreCase();
-    TReportClass& report = *session.Report;
+    TReportClass& report = *session.TSession::Report;
     report.StartReport(*session.Data);
 
     TBatchDialogs* dialogs = nullptr;
@@ -273,6 +280,7 @@ TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsP
         dialogs->Check();
         TWindowDriver driver(window, *dialogs);
         for (const auto& [n, path] : requests) {
+            driver.PrepareRun(chart);
             if (IsMainMethod(n)) {
                 driver.ChooseMethod(n);
                 if (MethodOf(n).NeedsComparisonFile())

@@ -15,8 +15,16 @@ int main(int argc, char** argv)
     // report. It always draws offscreen, so the tool needs no display and
     // shows no window.
     const bool widgets = argc > 1 && std::strcmp(argv[1], "report") == 0;
-    if (widgets)
+    if (widgets) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The offscreen platform's remarks about what it cannot do (window
+        // size hints, no runtime directory) are no concern of a report and
+        // would break the rule that a successful call is quiet.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        });
+    }
     std::unique_ptr<QCoreApplication> application;
     if (widgets)
         application = std::make_unique<QApplication>(argc, argv);

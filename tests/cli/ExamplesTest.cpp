@@ -61,7 +61,7 @@ TEST_F(ExamplesTest, TheCommittedDirectoryIsWhatTheGeneratorWrites)
     QStringList generated = QDir(fresh).entryList(QDir::Files, QDir::Name);
     QStringList committed = QDir(ExamplesDir()).entryList(QDir::Files, QDir::Name);
     committed.removeAll(QStringLiteral("README.md"));
-    EXPECT_EQ(generated, committed);
+    EXPECT_EQ(generated.join(' ').toStdString(), committed.join(' ').toStdString());
     for (const QString& name : generated)
         EXPECT_TRUE(ReadAll(fresh + QLatin1Char('/') + name) == ReadAll(ExamplesDir() + QLatin1Char('/') + name))
             << name.toStdString() << " differs: run build/make-examples examples";
@@ -176,7 +176,8 @@ TEST_F(ExamplesTest, ReportHoldsTablesChartPicturesAndCriteria)
         entries << entry.toString();
     EXPECT_TRUE(entries.first().startsWith(QStringLiteral("Ergebnisse : Testergebnisse"))) << entries.join('\n').toStdString();
     EXPECT_TRUE(entries.join('\n').contains(QStringLiteral("Kriterien : "))) << entries.join('\n').toStdString();
-    EXPECT_TRUE(entries.last().startsWith(QStringLiteral("Grafik : Testergebnisse/"))) << entries.join('\n').toStdString();
+    EXPECT_TRUE(entries.join('\n').contains(QStringLiteral("Grafik : Testergebnisse/Summe der Dimensionen; Bereich: ")))
+        << entries.join('\n').toStdString();
     EXPECT_TRUE(entries.join('\n').contains(QStringLiteral("Ergebnisse : Residualkorrektur nach Cronbach & Furby der "
                                                            "Differenzen zu ")))
         << entries.join('\n').toStdString();

@@ -51,7 +51,7 @@ void DrawAnswers(TDataClass& data, TDraw& draw, double shift)
     const int dimensions = data.GetDimensionCount();
     const int items = data.GetItemCount();
     for (int d = 1; d <= dimensions; ++d) {
-        const double tendency = 0.8 + 1.4 * draw.Unit();
+        const double tendency = 0.3 + 2.4 * draw.Unit();
         for (int s = 1; s <= situations; ++s) {
             const double situation = tendency + 0.6 * (draw.Unit() - 0.5);
             for (int i = 1; i <= items; ++i) {
@@ -73,7 +73,7 @@ struct TCase {
     QDate Interview;
     unsigned Seed;
     double Shift;
-    bool Criteria;
+    int Criteria;  // criteria 1..Criteria are filled in
     bool Questionnaires;
 };
 
@@ -90,8 +90,8 @@ void WriteCase(TDataClass& data, const TCase& c)
     data.PersData.DoI = QDate(1899, 12, 30).daysTo(c.Interview);
     TDraw draw(c.Seed);
     DrawAnswers(data, draw, c.Shift);
-    if (c.Criteria) {
-        for (int n = 1; n <= 12; ++n) {
+    if (c.Criteria > 0) {
+        for (int n = 1; n <= c.Criteria; ++n) {
             data.CriterionTexts[n] = QString::number(1 + draw.Below(4));
             data.CriterionPresent[n] = true;
         }
@@ -188,6 +188,7 @@ void WriteOptions(TOptionsClass& options, bool escapes)
 {
     if (escapes) {
         options.SituationTexts[1] = QStringLiteral("Schule & Ausbildung <Prüfung>");
+        options.SituationShorts[1] = QStringLiteral("Schule & <Prüfung>");
         options.SituationTexts[2] = QStringLiteral("Familie \"zu Hause\" & Größeres");
         options.ItemTexts[1][0] = QStringLiteral("Ängste & <Sorgen>");
         options.DimensionShorts[1] = QStringLiteral("<Ä");
@@ -215,16 +216,16 @@ int Run(const QString& outDir, bool escapes)
     const QList<TCase> cases =
         escapes ? QList<TCase>{{QStringLiteral("004wpre.itm"), QStringLiteral("Weiß & <b>Söhne</b>"),
                                 QStringLiteral("Jürgen <i>\"Jü\"</i> & Co"), QDate(1984, 2, 29),
-                                QDate(2024, 3, 4), 404, 0.0, true, true}}
+                                QDate(2024, 3, 4), 404, 0.0, 12, true}}
                 : QList<TCase>{
                       {QStringLiteral("001mpre.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
-                       QDate(1990, 5, 17), QDate(2024, 1, 10), 101, 0.0, true, true},
+                       QDate(1990, 5, 17), QDate(2024, 1, 10), 101, 0.0, 12, true},
                       {QStringLiteral("001mpost.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
-                       QDate(1990, 5, 17), QDate(2024, 4, 12), 102, 0.5, true, true},
+                       QDate(1990, 5, 17), QDate(2024, 4, 12), 102, 0.5, 12, true},
                       {QStringLiteral("002wpre.itm"), QStringLiteral("Muster"), QStringLiteral("Käthe"),
-                       QDate(1978, 11, 3), QDate(2024, 2, 1), 201, -0.2, true, false},
+                       QDate(1978, 11, 3), QDate(2024, 2, 1), 201, -0.2, 12, false},
                       {QStringLiteral("003mpre.itm"), QStringLiteral("Probe"), QStringLiteral("Özgür"),
-                       QDate(2001, 8, 23), QDate(2024, 2, 20), 301, 0.2, false, false},
+                       QDate(2001, 8, 23), QDate(2024, 2, 20), 301, 0.2, 4, false},
                   };
     for (const TCase& c : cases)
         WriteCase(data, c);
