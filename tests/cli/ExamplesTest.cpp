@@ -184,6 +184,26 @@ TEST_F(ExamplesTest, ReportHoldsTablesChartPicturesAndCriteria)
     EXPECT_TRUE(html.contains(QStringLiteral(" - Außenkriterium</h3>")));
 }
 
+TEST_F(ExamplesTest, EveryCaseGetsItsOwnReport)
+{
+    // What the shell loop of the documentation does.
+    const QStringList cases = QDir(DataDir()).entryList({QStringLiteral("*.itm")}, QDir::Files, QDir::Name);
+    QStringList pages;
+    for (const QString& name : cases) {
+        const TCliRun run = Run({QStringLiteral("report"), QStringLiteral("--case"), name, QStringLiteral("--run"),
+                                 QStringLiteral("0"), QStringLiteral("--run"), QStringLiteral("1:tw_demo.mea"),
+                                 QStringLiteral("--run"), QStringLiteral("3")});
+        EXPECT_CLI_OK(run);
+        const QString page = run.Json().value(QStringLiteral("page")).toString();
+        EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
+        EXPECT_TRUE(page.contains(name.chopped(4))) << page.toStdString();
+        pages << page;
+    }
+    EXPECT_EQ(ReportDirs().size(), cases.size());
+    pages.removeDuplicates();
+    EXPECT_EQ(pages.size(), cases.size());
+}
+
 TEST_F(ExamplesTest, AFailingStepLeavesNoReportBehind)
 {
     const TCliRun run = Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"),

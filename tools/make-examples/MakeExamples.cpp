@@ -111,6 +111,10 @@ void WriteCase(TDataClass& data, const TCase& c)
     data.SaveCase();
 }
 
+// The rows of the criteria and additional questionnaires (7 on): the
+// invented sample has none, so its files leave them empty.
+constexpr int FirstCriteriaRow = 7;
+
 // Mean and standard deviation per cell over a sample of matrices; a cell
 // that is empty in any of them stays empty. The deviations have a floor, so
 // no T-value divides by zero.
@@ -120,9 +124,9 @@ void MeanAndDeviation(const QList<tpResultMatrix>& sample, float missing, tpResu
     for (int r = 0; r <= (ResultRows - 1); ++r)
         for (int c = 0; c <= (ResultColumns - 1); ++c) {
             double sum = 0, squares = 0;
-            bool empty = false;
+            bool empty = r >= FirstCriteriaRow;
             for (const tpResultMatrix& m : sample) {
-                if (m[r][c] == missing || !std::isfinite(m[r][c])) {
+                if (empty || m[r][c] == missing || !std::isfinite(m[r][c])) {
                     empty = true;
                     break;
                 }
@@ -290,7 +294,7 @@ int Run(const QString& outDir, bool escapes)
         TDraw draw(900u + unsigned(method));
         for (int r = 0; r <= (ResultRows - 1); ++r)
             for (int c = 0; c <= (ResultColumns - 1); ++c)
-                reliability[r][c] = pre[method].first()[r][c] == missing
+                reliability[r][c] = r >= FirstCriteriaRow || pre[method].first()[r][c] == missing
                                         ? missing
                                         : float(std::lround((0.70 + 0.2 * draw.Unit()) * 100)) / 100.0f;
         WriteResultFile(dir + p + QStringLiteral("r_demo.cor"),
