@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, but only those that are missing,
+# Installs the Debian packages the build and the tests need (chromium: the
+# browser test of the reports), but only those that are missing,
 # so a prepared machine is not slowed down by apt on every run.
 set -euo pipefail
 
