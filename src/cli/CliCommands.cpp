@@ -2,6 +2,7 @@
 
 #include "case/DataClass.h"
 #include "cli/CliEvaluate.h"
+#include "cli/CliReport.h"
 #include "cli/CliSession.h"
 #include "extra/ZAClass.h"
 #include "settings/OptionsClass.h"
@@ -20,7 +21,7 @@ namespace {
 const QStringList ValueOptions = {QStringLiteral("--data-dir"), QStringLiteral("--case"),
                                   QStringLiteral("--compare-files"), QStringLiteral("--run"),
                                   QStringLiteral("--pattern"), QStringLiteral("--check-criteria"),
-                                  QStringLiteral("--check-questionnaires")};
+                                  QStringLiteral("--check-questionnaires"), QStringLiteral("--chart")};
 const QStringList FlagOptions = {QStringLiteral("--defaults"), QStringLiteral("--post"), QStringLiteral("--pre"),
                                  QStringLiteral("--check-answers")};
 
@@ -362,6 +363,24 @@ TJson EvaluateCommandFromArguments(const TArguments& arguments)
                            arguments.All("--run"));
 }
 
+TJson ReportCommandFromArguments(const TArguments& arguments)
+{
+    AllowOnly(arguments, {"--data-dir", "--case", "--post", "--pre", "--compare-files", "--run", "--chart"}, 1);
+    if (!arguments.Has("--case") || !arguments.Has("--run"))
+        throw EUsageError(QStringLiteral("report braucht --case und mindestens ein --run."));
+    if (arguments.Has("--post") && arguments.Has("--pre"))
+        throw EUsageError(QStringLiteral("--post und --pre schließen einander aus."));
+    const TReportChartChoice chart = arguments.Has("--chart") ? ParseChartChoice(arguments.Value("--chart"))
+                                                              : TReportChartChoice();
+    const QStringList compareFiles = arguments.Has("--compare-files")
+                                         ? arguments.Value("--compare-files").split(QLatin1Char(','))
+                                         : QStringList();
+    CheckRunArguments(arguments.All("--run"));
+    TCliSession session(arguments.Value("--data-dir"));
+    return ReportCommand(session, arguments.Value("--case"), !arguments.Has("--pre"), compareFiles,
+                         arguments.All("--run"), chart);
+}
+
 }  // namespace
 
 TJson RunCliCommand(const QStringList& rawArguments)
@@ -373,6 +392,7 @@ TJson RunCliCommand(const QStringList& rawArguments)
         {"options", OptionsCommand},
         {"case", CaseCommand},
         {"evaluate", EvaluateCommandFromArguments},
+        {"report", ReportCommandFromArguments},
         {"list", ListCommand},
         {"anonymise", AnonymiseCommand},
         {"next-case-number", NextCaseNumberCommand},
@@ -393,6 +413,8 @@ QString CliUsage()
         "  merla-cli case show FILE [--data-dir DIR]\n"
         "  merla-cli evaluate --case FILE [--data-dir DIR] [--post|--pre] [--compare-files A,B,...]\n"
         "                     --run N[:PATH] [--run N[:PATH] ...]\n"
+        "  merla-cli report --case FILE [--data-dir DIR] [--post|--pre] [--compare-files A,B,...]\n"
+        "                   --run N[:PATH] [--run N[:PATH] ...] [--chart dimensionen|situationen[,relativ]|keine]\n"
         "  merla-cli list [--data-dir DIR] [--pattern P] [--check-answers] [--check-criteria n,n,...]\n"
         "                 [--check-questionnaires k,k,...]\n"
         "  merla-cli anonymise FILE... [--data-dir DIR]\n"

@@ -1,14 +1,36 @@
 #include "cli/CliCommands.h"
 #include "settings/tools.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Only the report command needs widgets: the results window draws the
+    // report. It always draws offscreen, so the tool needs no display and
+    // shows no window.
+    const bool widgets = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (widgets) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The offscreen platform's remarks about what it cannot do (window
+        // size hints, no runtime directory) are no concern of a report and
+        // would break the rule that a successful call is quiet.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        });
+    }
+    std::unique_ptr<QCoreApplication> application;
+    if (widgets)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     ApplyProcessConventions();
     // What the desktop program shows in a message box without ending the
     // action (a damaged norm file, for one) goes to standard error here, so

@@ -147,7 +147,17 @@ TOptionsClass::TOptionsClass() {
 }
 
 void TOptionsClass::DeriveDirectories() {
+    const bool firstStart = GetDataDirectory().isEmpty();
     const QString directory = EnsureDataDirectory();
+    // A first start must find a working directory: the default layout is
+    // written out, so the options window and every other program that opens
+    // the directory read the same settings. The object written is a fresh
+    // one, because this one may still hold another directory's; it finds the
+    // directory registered and so does not come back here.
+    if (firstStart && !QFileInfo::exists(WithSeparator(directory) + QStringLiteral("optio.dll"))) {
+        TOptionsClass defaults;
+        defaults.WriteOptions();
+    }
     const QString base = WithoutSeparator(Cut(directory, PathLength));
     const QString separator = QDir::separator();
     DataDir = WithSeparator(base);

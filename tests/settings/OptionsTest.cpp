@@ -750,6 +750,53 @@ TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {
     qputenv("HOME", savedHome);
 }
 
+TEST_F(OptionsTest, FirstStartWritesTheDefaultsIntoTheNewDefaultDirectory) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QSettings user(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"),
+                   QStringLiteral("Merla_Data"));
+    user.remove(QStringLiteral("Dir"));
+    const QString expected = DefaultDataDirectory();
+    const QString optionsFile = WithSeparator(expected) + QStringLiteral("optio.dll");
+    {
+        TOptionsClass options;
+        ASSERT_TRUE(QFileInfo(optionsFile).isFile());
+        EXPECT_FALSE(QFileInfo(WithSeparator(expected) + QStringLiteral("optio.old")).exists());
+        // The file is the defaults, complete: it reads without error and gives
+        // the same settings as the defaults themselves.
+        TOptionsClass read;
+        read.ReadOptions();
+        EXPECT_EQ(read.OptionsText(QDate(2020, 1, 1)), options.OptionsText(QDate(2020, 1, 1)));
+    }
+    // A user's own settings in the directory are never overwritten later.
+    QFile::remove(optionsFile);
+    {
+        TOptionsClass options;
+        options.SituationCount = 3;
+        options.WriteOptions();
+    }
+    const QByteArray own = [&] { QFile f(optionsFile); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    {
+        TOptionsClass again;
+        again.ReadOptions();
+        EXPECT_EQ(again.SituationCount, 3);
+    }
+    {
+        QFile f(optionsFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), own);
+    }
+    // A directory that has been registered is left as it is, optio.dll or not.
+    {
+        TTempDataDir registered;
+        registered.Register();
+        TOptionsClass options;
+        EXPECT_FALSE(QFileInfo(options.DataDir + QStringLiteral("optio.dll")).exists());
+    }
+    qputenv("HOME", savedHome);
+}
+
 struct FormatCase {
     float Value;
     int Decimals;
