@@ -93,7 +93,11 @@ void TReportClass::WriteHeader(const tpSituationLabels& situationLetters, const 
 {
     QStringList& lines = ReportLines;
     lines << QStringLiteral("<!DOCTYPE HTML PUBLIC \\\"-//W3C//DTD HTML 3.2 Final//EN\\\">")
-          << QStringLiteral("<html>") << QStringLiteral(" <body>")
+          << QStringLiteral("<html>")
+          // The page is written in Windows-1252; without saying so a browser
+          // outside a German Windows guesses and garbles every umlaut.
+          << QStringLiteral(" <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>")
+          << QStringLiteral(" <body>")
           << QStringLiteral("  <h1>Merla Report vom ") + DateTimeText(Clock()) + QStringLiteral("</h1><hr>")
           << QStringLiteral("   <table width=\"60%\" align=\"center\"><tr><td><font size=\"-2\">");
     for (int situation = 1; situation <= std::min(situationCount, MaxSituations); ++situation)

@@ -212,7 +212,7 @@ TEST_F(BrowserTest, NamesAndLabelsShowAsTypedAndBringNoMarkup)
 
 // The page says it is Windows-1252 (browsers need not guess). The writer's
 // header has no such declaration yet; enable this when it has.
-TEST_F(BrowserTest, DISABLED_ThePageDeclaresWindows1252)
+TEST_F(BrowserTest, ThePageDeclaresWindows1252)
 {
     MakeExamples(false);
     const QString page = WriteReport({QStringLiteral("--case"), QStringLiteral("002wpre.itm"), QStringLiteral("--run"),

@@ -78,17 +78,18 @@ TEST_F(ReportTest, StartReportWritesTheHeaderBlockOfTheCase)
     data.PersData = Person();
     Report->StartReport(data);
     const QStringList& lines = Report->GetReportLines();
-    ASSERT_EQ(lines.size(), 37);
+    ASSERT_EQ(lines.size(), 38);
     EXPECT_EQ(lines[0], QStringLiteral("<!DOCTYPE HTML PUBLIC \\\"-//W3C//DTD HTML 3.2 Final//EN\\\">"));
     EXPECT_EQ(lines[1], QStringLiteral("<html>"));
-    EXPECT_EQ(lines[2], QStringLiteral(" <body>"));
-    EXPECT_EQ(lines[3], QStringLiteral("  <h1>Merla Report vom 07.03.2024 14:05:09</h1><hr>"));
-    EXPECT_EQ(lines[4], QStringLiteral("   <table width=\"60%\" align=\"center\"><tr><td><font size=\"-2\">"));
-    EXPECT_EQ(lines[5], QStringLiteral("A  :  ") + Options.SituationShorts[1].toHtmlEscaped() + QStringLiteral("<br>"));
-    EXPECT_EQ(lines[10], QStringLiteral("F  :  ") + Options.SituationShorts[6].toHtmlEscaped() + QStringLiteral("<br>"));
-    EXPECT_EQ(lines[11], QStringLiteral("   </font></td><td><font size=\"-2\">"));
-    EXPECT_TRUE(lines[12].startsWith(Options.DimensionShorts[1] + QStringLiteral("  :  ")));
-    EXPECT_TRUE(lines[28].startsWith(Options.DimensionShorts[17] + QStringLiteral("  :  ")));
+    EXPECT_EQ(lines[2], QStringLiteral(" <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"));
+    EXPECT_EQ(lines[3], QStringLiteral(" <body>"));
+    EXPECT_EQ(lines[4], QStringLiteral("  <h1>Merla Report vom 07.03.2024 14:05:09</h1><hr>"));
+    EXPECT_EQ(lines[5], QStringLiteral("   <table width=\"60%\" align=\"center\"><tr><td><font size=\"-2\">"));
+    EXPECT_EQ(lines[6], QStringLiteral("A  :  ") + Options.SituationShorts[1].toHtmlEscaped() + QStringLiteral("<br>"));
+    EXPECT_EQ(lines[11], QStringLiteral("F  :  ") + Options.SituationShorts[6].toHtmlEscaped() + QStringLiteral("<br>"));
+    EXPECT_EQ(lines[12], QStringLiteral("   </font></td><td><font size=\"-2\">"));
+    EXPECT_TRUE(lines[13].startsWith(Options.DimensionShorts[1] + QStringLiteral("  :  ")));
+    EXPECT_TRUE(lines[29].startsWith(Options.DimensionShorts[17] + QStringLiteral("  :  ")));
     const QStringList tail = lines.mid(29);
     const QStringList expectedTail = {
         QStringLiteral("   </font></td></tr></table>"),
@@ -109,7 +110,7 @@ TEST_F(ReportTest, MidnightShowsTheDateAlone)
 {
     Report->SetClock([] { return QDateTime(QDate(2024, 3, 7), QTime(0, 0)); });
     Report->WriteHeader({}, {}, {}, {}, 0, 0);
-    EXPECT_EQ(Report->GetReportLines()[3], QStringLiteral("  <h1>Merla Report vom 07.03.2024</h1><hr>"));
+    EXPECT_EQ(Report->GetReportLines()[4], QStringLiteral("  <h1>Merla Report vom 07.03.2024</h1><hr>"));
 }
 
 TEST_F(ReportTest, DimensionLinesAreCutAt107Characters)
@@ -131,7 +132,7 @@ TEST_F(ReportTest, DimensionLinesAreCutAt107Characters)
     Report->WriteHeader({}, {}, shorts, texts, 0, 4);
     const QStringList& lines = Report->GetReportLines();
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(lines[6 + k], cases[k].expected + QStringLiteral("<br>")) << k;
+        EXPECT_EQ(lines[7 + k], cases[k].expected + QStringLiteral("<br>")) << k;
 }
 
 TEST_F(ReportTest, TextsFromTheCaseAreEscaped)
@@ -148,10 +149,10 @@ TEST_F(ReportTest, TextsFromTheCaseAreEscaped)
     dimensionTexts[1] = QStringLiteral("Ärger & Wut");
     Report->WriteHeader(letters, shorts, dimensionShorts, dimensionTexts, 1, 1);
     const QStringList& lines = Report->GetReportLines();
-    EXPECT_EQ(lines[5], QStringLiteral("A  :  Schule &amp; &lt;Beruf&gt;<br>"));
-    EXPECT_EQ(lines[7], QStringLiteral("&lt;i  :  Ärger &amp; Wut<br>"));
-    EXPECT_EQ(lines[10], QStringLiteral("   <tr><td>Name:</td><td>&lt;b&gt;&amp;</td></tr>"));
-    EXPECT_EQ(lines[11], QStringLiteral("   <tr><td>Vorname:</td><td>&quot;Eva&quot;</td></tr>"));
+    EXPECT_EQ(lines[6], QStringLiteral("A  :  Schule &amp; &lt;Beruf&gt;<br>"));
+    EXPECT_EQ(lines[8], QStringLiteral("&lt;i  :  Ärger &amp; Wut<br>"));
+    EXPECT_EQ(lines[11], QStringLiteral("   <tr><td>Name:</td><td>&lt;b&gt;&amp;</td></tr>"));
+    EXPECT_EQ(lines[12], QStringLiteral("   <tr><td>Vorname:</td><td>&quot;Eva&quot;</td></tr>"));
 }
 
 TEST_F(ReportTest, FirstAdditionMakesTheReportDirectoryAndWritesCp1252WithCrLf)
