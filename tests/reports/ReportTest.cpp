@@ -90,7 +90,7 @@ TEST_F(ReportTest, StartReportWritesTheHeaderBlockOfTheCase)
     EXPECT_EQ(lines[12], QStringLiteral("   </font></td><td><font size=\"-2\">"));
     EXPECT_TRUE(lines[13].startsWith(Options.DimensionShorts[1] + QStringLiteral("  :  ")));
     EXPECT_TRUE(lines[29].startsWith(Options.DimensionShorts[17] + QStringLiteral("  :  ")));
-    const QStringList tail = lines.mid(29);
+    const QStringList tail = lines.mid(30);
     const QStringList expectedTail = {
         QStringLiteral("   </font></td></tr></table>"),
         QStringLiteral("   <hr><table width=\"60%\" align=\"center\">"),
