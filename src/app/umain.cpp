@@ -56,7 +56,6 @@ TMain::TMain(TSession& session, QWidget* parent) : QMainWindow(parent), Session(
     setObjectName(QStringLiteral("Main"));
     CreateControls();
     CreateMenus();
-    CreateWindows();
     ShowCaption();
     ApplyOptionsToMenus();
     SetCaseState(0);
@@ -214,22 +213,80 @@ void TMain::CreateMenus()
                                      QStringLiteral("Info zum Programm"), &TMain::InfozumProgramm1Click);
 }
 
-void TMain::CreateWindows()
+template <typename T, typename Make>
+T& TMain::Once(T*& window, Make make)
 {
-    dlgInfo = new TdlgInfo(this);
-    dlgPersData = new TdlgPersData(Session, this);
-    dlgQuestions = new TdlgQuestions(Session, this);
-    Fileselection = new TFileselection(Session, this);
-    dlgFilter = new TdlgFilter(Session, this);
-    dlgFileGenderSelection = new TdlgFileGenderSelection(this);
-    PersDataExt = new TPersDataExt(Session, this);
-    Zusatzangaben = new TZusatzangaben(Session, this);
-    Reportselection = new TReportselection(Session, this);
-    Ergebnisse = new TErgebnisse(Session, this);
-    OptionsForm = new TOptionsForm(Session, this);
-    DataDirDialog = new TDataDirDialog(this);
-    Fileselection->SetDialogs(dlgPersData, dlgFilter, dlgFileGenderSelection);
-    dlgPersData->SetFileSelection(Fileselection);
+    if (!window)
+        window = make();
+    return *window;
+}
+
+TdlgInfo& TMain::InfoDialog()
+{
+    return Once(dlgInfo, [this] { return new TdlgInfo(this); });
+}
+
+TdlgPersData& TMain::PersDataDialog()
+{
+    if (!dlgPersData) {
+        dlgPersData = new TdlgPersData(Session, this);
+        dlgPersData->SetFileSelection(&FileSelectionWindow());
+    }
+    return *dlgPersData;
+}
+
+TdlgQuestions& TMain::QuestionsDialog()
+{
+    return Once(dlgQuestions, [this] { return new TdlgQuestions(Session, this); });
+}
+
+TFileselection& TMain::FileSelectionWindow()
+{
+    if (!Fileselection) {
+        Fileselection = new TFileselection(Session, this);
+        Fileselection->SetDialogs(&PersDataDialog(), &FilterDialog(), &GenderSelectionDialog());
+    }
+    return *Fileselection;
+}
+
+TdlgFilter& TMain::FilterDialog()
+{
+    return Once(dlgFilter, [this] { return new TdlgFilter(Session, this); });
+}
+
+TdlgFileGenderSelection& TMain::GenderSelectionDialog()
+{
+    return Once(dlgFileGenderSelection, [this] { return new TdlgFileGenderSelection(this); });
+}
+
+TPersDataExt& TMain::BiographicalDataWindow()
+{
+    return Once(PersDataExt, [this] { return new TPersDataExt(Session, this); });
+}
+
+TZusatzangaben& TMain::AdditionalDataWindow()
+{
+    return Once(Zusatzangaben, [this] { return new TZusatzangaben(Session, this); });
+}
+
+TReportselection& TMain::ReportSelectionWindow()
+{
+    return Once(Reportselection, [this] { return new TReportselection(Session, this); });
+}
+
+TErgebnisse& TMain::ResultsWindow()
+{
+    return Once(Ergebnisse, [this] { return new TErgebnisse(Session, this); });
+}
+
+TOptionsForm& TMain::OptionsWindow()
+{
+    return Once(OptionsForm, [this] { return new TOptionsForm(Session, this); });
+}
+
+TDataDirDialog& TMain::DataDirectoryDialog()
+{
+    return Once(DataDirDialog, [this] { return new TDataDirDialog(this); });
 }
 
 // --- state ---------------------------------------------------------------------------------
@@ -338,8 +395,8 @@ void TMain::UpdateRecentMenu(bool addCurrent)
 
 void TMain::Fragenbeantworten1Click()
 {
-    dlgPersData->OpenCaseFileName = CaseState == 1 ? Session.Data->PersData.FileName : QString();
-    if (dlgPersData->Execute(*Session.Data) != QDialog::Accepted)
+    PersDataDialog().OpenCaseFileName = CaseState == 1 ? Session.Data->PersData.FileName : QString();
+    if (PersDataDialog().Execute(*Session.Data) != QDialog::Accepted)
         return;
     memPersData->setPlainText(Session.Data->CaseSummary());
     RunQuestionnaire();
@@ -347,8 +404,8 @@ void TMain::Fragenbeantworten1Click()
 
 void TMain::OpenFileClick()
 {
-    Fileselection->Mode = 0;
-    if (Dialogs().RunModal(*Fileselection) != QDialog::Accepted)
+    FileSelectionWindow().Mode = 0;
+    if (Dialogs().RunModal(FileSelectionWindow()) != QDialog::Accepted)
         return;
     SetCaseState(1);
     UpdateRecentMenu(true);
@@ -360,7 +417,7 @@ void TMain::completeQuestionsClick() { RunQuestionnaire(); }
 // answered, and the window shows it.
 void TMain::RunQuestionnaire()
 {
-    Dialogs().RunModal(*dlgQuestions);
+    Dialogs().RunModal(QuestionsDialog());
     SetCaseState(1);
 }
 
@@ -372,13 +429,13 @@ void TMain::Grunddatenbearbeiten1Click()
         TMain& Main;
         ~TRestore()
         {
-            Main.dlgPersData->Mode = 0;
+            Main.PersDataDialog().Mode = 0;
             Main.Session.Report->StartReport(*Main.Session.Data);
         }
     } restore{*this};
     WithCaseLocked([this] {
-        dlgPersData->Mode = 1;
-        if (dlgPersData->Execute(*Session.Data) != QDialog::Accepted)
+        PersDataDialog().Mode = 1;
+        if (PersDataDialog().Execute(*Session.Data) != QDialog::Accepted)
             return;
         Session.Data->SaveCase();
         memPersData->setPlainText(Session.Data->CaseSummary());
@@ -432,30 +489,30 @@ void TMain::RecentFileClick(const QString& path)
 void TMain::Auswertung1Click()
 {
     Session.Data->ScoreCase();
-    Dialogs().RunModal(*Ergebnisse);
+    Dialogs().RunModal(ResultsWindow());
 }
 
 void TMain::Anonymisieren1Click()
 {
-    Fileselection->Mode = 1;
-    Dialogs().RunModal(*Fileselection);
+    FileSelectionWindow().Mode = 1;
+    Dialogs().RunModal(FileSelectionWindow());
 }
 
 void TMain::QuestionnaireClick(int kind)
 {
-    WithCaseLocked([&] { Zusatzangaben->Execute(kind); });
+    WithCaseLocked([&] { AdditionalDataWindow().Execute(kind); });
 }
 
 void TMain::PersnlicheAngaben1Click()
 {
-    WithCaseLocked([&] { PersDataExt->Execute(); });
+    WithCaseLocked([&] { BiographicalDataWindow().Execute(); });
 }
 
-void TMain::Reporteanzeigen1Click() { Dialogs().RunModal(*Reportselection); }
+void TMain::Reporteanzeigen1Click() { Dialogs().RunModal(ReportSelectionWindow()); }
 
 void TMain::Optionen1Click()
 {
-    if (Dialogs().RunModal(*OptionsForm) != QDialog::Accepted)
+    if (Dialogs().RunModal(OptionsWindow()) != QDialog::Accepted)
         return;
     Session.Data->ApplyOptions();
     ApplyOptionsToMenus();
@@ -463,20 +520,20 @@ void TMain::Optionen1Click()
 
 void TMain::Verzeichniswechseln1Click()
 {
-    DataDirDialog->SetDirectory(GetDataDirectory());
-    if (Dialogs().RunModal(*DataDirDialog) != QDialog::Accepted)
+    DataDirectoryDialog().SetDirectory(GetDataDirectory());
+    if (Dialogs().RunModal(DataDirectoryDialog()) != QDialog::Accepted)
         return;
-    if (Session.ChangeDataDirectory(DataDirDialog->Directory())) {
+    if (Session.ChangeDataDirectory(DataDirectoryDialog().Directory())) {
         ShowCaption();
         SetCaseState(0);
     }
-    if (DataDirDialog->ReloadOptions()) {
+    if (DataDirectoryDialog().ReloadOptions()) {
         Session.ReloadOptions();
         ApplyOptionsToMenus();
     }
 }
 
-void TMain::InfozumProgramm1Click() { Dialogs().RunModal(*dlgInfo); }
+void TMain::InfozumProgramm1Click() { Dialogs().RunModal(InfoDialog()); }
 
 void TMain::NotAvailableClick() { Dialogs().Inform(NotAvailableText); }
 

@@ -97,7 +97,23 @@ private:
 
     void CreateControls();
     void CreateMenus();
-    void CreateWindows();
+    // The other windows are made on their first use and kept for the rest
+    // of the run, so the program starts without building windows the user
+    // may never open.
+    template <typename T, typename Make>
+    T& Once(T*& window, Make make);
+    TdlgInfo& InfoDialog();
+    TdlgPersData& PersDataDialog();
+    TdlgQuestions& QuestionsDialog();
+    TFileselection& FileSelectionWindow();
+    TdlgFilter& FilterDialog();
+    TdlgFileGenderSelection& GenderSelectionDialog();
+    TPersDataExt& BiographicalDataWindow();
+    TZusatzangaben& AdditionalDataWindow();
+    TReportselection& ReportSelectionWindow();
+    TErgebnisse& ResultsWindow();
+    TOptionsForm& OptionsWindow();
+    TDataDirDialog& DataDirectoryDialog();
     QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
     void ApplyLayout();
     void ShowCaption();
