@@ -1,4 +1,5 @@
 #include "dialogs/uFileGenderSelection.h"
+#include "app/uDialogParts.h"
 
 #include "app/uDialogService.h"
 #include "case/CaseNaming.h"
@@ -78,19 +79,11 @@ TdlgFileGenderSelection::TdlgFileGenderSelection(QWidget* parent) : QDialog(pare
     form->addRow(newLabel, edNewFileName);
     top->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btOk = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    top->addLayout(buttons);
+    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    btOk = closing.btOk;
+    btCancel = closing.btCancel;
 
     ConnectHandler(btOk, &QPushButton::clicked, this, &TdlgFileGenderSelection::btOkClick);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(rgGender, &QButtonGroup::idClicked, this, &TdlgFileGenderSelection::UpdateNewName);
     connect(edCaseAttrib, &QLineEdit::textChanged, this, &TdlgFileGenderSelection::UpdateNewName);
 

@@ -1,4 +1,5 @@
 #include "dialogs/uFileselection.h"
+#include "app/uDialogParts.h"
 
 #include "app/uDialogService.h"
 #include "case/CaseNaming.h"
@@ -65,19 +66,12 @@ TFileselection::TFileselection(TSession& session, QWidget* parent) : QDialog(par
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     top->addWidget(lvFiles);
 
-    auto* panel = new QHBoxLayout;
+    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Übernehmen"), QStringLiteral("Abbrechen"));
+    btOk = closing.btOk;
+    btCancel = closing.btCancel;
     cbFilter = new QCheckBox(QStringLiteral("Filter anwenden?"), this);
     cbFilter->setObjectName(QStringLiteral("cbFilter"));
-    panel->addWidget(cbFilter);
-    panel->addStretch();
-    btOk = new QPushButton(QStringLiteral("Übernehmen"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    panel->addWidget(btOk);
-    panel->addWidget(btCancel);
-    top->addLayout(panel);
+    closing.Row->insertWidget(0, cbFilter);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -87,7 +81,6 @@ TFileselection::TFileselection(TSession& session, QWidget* parent) : QDialog(par
     Lschen1->setObjectName(QStringLiteral("Lschen1"));
 
     ConnectHandler(btOk, &QPushButton::clicked, this, &TFileselection::btOkClick);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Selection changes by mouse and by keyboard alike.
     ConnectHandler(lvFiles, &QTreeWidget::itemSelectionChanged, this, &TFileselection::lvFilesClick);
     ConnectHandler(lvFiles, &QTreeWidget::itemDoubleClicked, this, &TFileselection::lvFilesDblClick);

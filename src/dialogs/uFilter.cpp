@@ -1,4 +1,5 @@
 #include "dialogs/uFilter.h"
+#include "app/uDialogParts.h"
 
 #include "app/uDialogService.h"
 #include "dialogs/uMaskValidator.h"
@@ -71,16 +72,9 @@ TdlgFilter::TdlgFilter(TSession& session, QWidget* parent)
     lists->addWidget(clbZAListActive, 1, 1);
     top->addLayout(lists);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btOk = new QPushButton(QStringLiteral("&Anwenden"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    top->addLayout(buttons);
+    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("&Anwenden"), QStringLiteral("A&bbrechen"));
+    btOk = closing.btOk;
+    btCancel = closing.btCancel;
 
     // The criteria list is the same for the whole run.
     QStringList criteria;
@@ -89,7 +83,6 @@ TdlgFilter::TdlgFilter(TSession& session, QWidget* parent)
     FillList(clbpersDataListActive, criteria);
 
     ConnectHandler(btOk, &QPushButton::clicked, this, &TdlgFilter::btOkClick);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QListWidget* list : {clbpersDataListActive, clbZAListActive})
         connect(list, &QListWidget::itemChanged, this,
                 [this, list](QListWidgetItem* item) { RunHandler([&] { ListClickCheck(list, item); }); });

@@ -1,4 +1,5 @@
 #include "dialogs/uPersData.h"
+#include "app/uDialogParts.h"
 
 #include "app/uDialogService.h"
 #include "dialogs/uFileselection.h"
@@ -86,19 +87,11 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
     takeOverLayout->addWidget(btFromCase);
     top->addWidget(takeOver);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btOk = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    top->addLayout(buttons);
+    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    btOk = closing.btOk;
+    btCancel = closing.btCancel;
 
     ConnectHandler(btOk, &QPushButton::clicked, this, &TdlgPersData::btOkClick);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     ConnectHandler(btFromList, &QPushButton::clicked, this, &TdlgPersData::btFromListClick);
     ConnectHandler(btFromCase, &QPushButton::clicked, this, &TdlgPersData::btFromCaseClick);
     for (QLineEdit* edit : {edCaseNb, edCaseAttrib})

@@ -1,4 +1,5 @@
 #include "settings/uDataDirDialog.h"
+#include "app/uDialogParts.h"
 
 #include "app/uDialogService.h"
 #include "settings/tools.h"
@@ -110,17 +111,10 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
     cbReadOptions->setChecked(true);
     layout->addWidget(cbReadOptions);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btOk = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("A&bbrechen"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
+    const TClosingButtons closing = AddClosingButtons(this, layout, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    btOk = closing.btOk;
+    btCancel = closing.btCancel;
     btCancel->setAutoDefault(false);
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
-    layout->addLayout(buttons);
 
     setTabOrder(dcbDataDir, dlbDataDir);
     setTabOrder(dlbDataDir, flbDataDir);
@@ -133,7 +127,6 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
     ConnectHandler(cbReadOptions, &QCheckBox::toggled, this, &TDataDirDialog::cbReadOptionsClick);
     ConnectHandler(btCreateDir, &QPushButton::clicked, this, &TDataDirDialog::btCreateDirClick);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(dcbDataDir, &QComboBox::activated, this, [this] { RunHandler([this] { dcbDataDirChange(); }); });
     ConnectHandler(dlbDataDir, &QTreeWidget::currentItemChanged, this, &TDataDirDialog::dlbDataDirChange);
     connect(dlbDataDir, &QTreeWidget::itemExpanded, this,
