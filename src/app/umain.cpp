@@ -9,6 +9,9 @@
 #include "dialogs/uPersData.h"
 #include "extra/uPersDataExt.h"
 #include "extra/uZusatzangaben.h"
+#include "group/uExport.h"
+#include "group/uNormTables.h"
+#include "group/uSample.h"
 #include "reports/uReportselection.h"
 #include "results/uErgebnisse.h"
 #include "settings/uDataDirDialog.h"
@@ -193,13 +196,32 @@ void TMain::CreateMenus()
 
     Statistik1 = bar->addMenu(QStringLiteral("Gruppenauswertung"));
     Statistik1->setObjectName(QStringLiteral("Statistik1"));
-    for (const char* caption : {"Testanalyse", "Mittelwerte, Normen", "Stichprobencharakteristik", "Paarvergleiche",
-                                "Varianzanalyse", "...Korrelationsanalysen"})
-        AddMenuAction(Statistik1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+    const struct {
+        const char* Caption;
+        void (TMain::*Handler)();
+    } groupEntries[] = {
+        {"Testanalyse", &TMain::NotAvailableClick},
+        {"Mittelwerte, Normen", &TMain::NormTablesClick},
+        {"Stichprobencharakteristik", &TMain::SampleClick},
+        {"Paarvergleiche", &TMain::NotAvailableClick},
+        {"Varianzanalyse", &TMain::NotAvailableClick},
+        {"...Korrelationsanalysen", &TMain::NotAvailableClick},
+    };
+    for (const auto& entry : groupEntries)
+        AddMenuAction(Statistik1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
     Extras1 = bar->addMenu(QStringLiteral("Extras"));
     Extras1->setObjectName(QStringLiteral("Extras1"));
-    for (const char* caption : {"Effektstärke", "Ipsative Messwerte", "Normtabellen erstellen", "Exportieren"})
-        AddMenuAction(Extras1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+    const struct {
+        const char* Caption;
+        void (TMain::*Handler)();
+    } extraEntries[] = {
+        {"Effektstärke", &TMain::NotAvailableClick},
+        {"Ipsative Messwerte", &TMain::NotAvailableClick},
+        {"Normtabellen erstellen", &TMain::NormTablesClick},
+        {"Exportieren", &TMain::ExportClick},
+    };
+    for (const auto& entry : extraEntries)
+        AddMenuAction(Extras1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
 
     Allgemein1 = bar->addMenu(QStringLiteral("Allgemein"));
     Allgemein1->setObjectName(QStringLiteral("Allgemein1"));
@@ -228,6 +250,9 @@ void TMain::CreateWindows()
     Ergebnisse = new TErgebnisse(Session, this);
     OptionsForm = new TOptionsForm(Session, this);
     DataDirDialog = new TDataDirDialog(this);
+    dlgExport = new TdlgExport(Session, this);
+    dlgNormTables = new TdlgNormTables(Session, this);
+    dlgSample = new TdlgSample(Session, this);
     Fileselection->SetDialogs(dlgPersData, dlgFilter, dlgFileGenderSelection);
     dlgPersData->SetFileSelection(Fileselection);
 }
@@ -479,6 +504,12 @@ void TMain::Verzeichniswechseln1Click()
 void TMain::InfozumProgramm1Click() { Dialogs().RunModal(*dlgInfo); }
 
 void TMain::NotAvailableClick() { Dialogs().Inform(NotAvailableText); }
+
+void TMain::ExportClick() { Dialogs().RunModal(*dlgExport); }
+
+void TMain::NormTablesClick() { Dialogs().RunModal(*dlgNormTables); }
+
+void TMain::SampleClick() { Dialogs().RunModal(*dlgSample); }
 
 void TMain::lvShortSelectionDblClick()
 {

@@ -348,6 +348,7 @@ void TMatrixStatistics::Add(const tpResultMatrix& m)
             // Welford's update: no loss of precision for large sums.
             TCell& cell = Cells[r][c];
             ++cell.N;
+            cell.NonZero = cell.NonZero || value != 0;
             const long double delta = value - cell.Mean;
             cell.Mean += delta / cell.N;
             cell.M2 += delta * (value - cell.Mean);
@@ -370,7 +371,8 @@ void TMatrixStatistics::Result(tpResultMatrix& means, tpResultMatrix& deviations
             }
             const float deviation = float(std::sqrt(cell.M2 / (cell.N - 1)));
             if (!(deviation > 0)) {
-                ++noSpread;
+                if (cell.NonZero)
+                    ++noSpread;
                 continue;
             }
             means[r][c] = float(cell.Mean);
@@ -393,6 +395,7 @@ void TMatrixCorrelation::Add(const tpResultMatrix& pre, const tpResultMatrix& po
                 continue;
             TCell& cell = Cells[r][c];
             ++cell.N;
+            cell.NonZero = cell.NonZero || x != 0 || y != 0;
             const long double dx = x - cell.MeanX;
             cell.MeanX += dx / cell.N;
             const long double dy = y - cell.MeanY;
@@ -417,7 +420,8 @@ void TMatrixCorrelation::Result(tpResultMatrix& correlations, int& fewValues, in
                 continue;
             }
             if (!(cell.Sxx > 0) || !(cell.Syy > 0)) {
-                ++noSpread;
+                if (cell.NonZero)
+                    ++noSpread;
                 continue;
             }
             correlations[r][c] = float(cell.Sxy / std::sqrt(cell.Sxx * cell.Syy));

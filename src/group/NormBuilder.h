@@ -35,7 +35,7 @@ struct TNormFile {
     QByteArray Content;
     int N = 0;          // cases (pairs) that entered it
     int FewValues = 0;  // cells left empty: values in fewer than two cases
-    int NoSpread = 0;   // cells left empty: every value the same
+    int NoSpread = 0;   // cells left empty: every value the same (and not always 0)
 };
 
 // What a norm run will write and whom it counts.
@@ -69,6 +69,8 @@ QByteArray ResultFileBytes(const QString& description, const QString& contents, 
 
 // Per-cell mean and standard deviation (n - 1) of matrices, skipping the
 // missing mark; cells with fewer than two values or no spread stay empty.
+// A cell that is 0 in every case is not counted as "no spread": scoring
+// fills the cells the layout does not use with 0.
 class TMatrixStatistics {
 public:
     TMatrixStatistics(float missingMark, int lastRow, int lastColumn);
@@ -85,6 +87,7 @@ private:
         int N = 0;
         long double Mean = 0;
         long double M2 = 0;
+        bool NonZero = false;
     };
     std::array<std::array<TCell, ResultColumns>, ResultRows> Cells{};
 };
@@ -103,6 +106,7 @@ private:
     struct TCell {
         int N = 0;
         long double MeanX = 0, MeanY = 0, Sxx = 0, Syy = 0, Sxy = 0;
+        bool NonZero = false;
     };
     std::array<std::array<TCell, ResultColumns>, ResultRows> Cells{};
 };
