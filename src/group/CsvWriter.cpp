@@ -1,12 +1,14 @@
 #include "group/CsvWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
-TCsvWriter::TCsvWriter(TCsvDialect dialect)
+TCsvWriter::TCsvWriter(TCsvDialect dialect, bool withMark)
     : Mode(dialect), Separator(dialect == TCsvDialect::Excel ? ';' : ',')
 {
-    if (Mode == TCsvDialect::Excel)
+    if (Mode == TCsvDialect::Excel && withMark)
         Content.append("\xEF\xBB\xBF");
 }
 
@@ -51,7 +53,14 @@ QByteArray CsvNumberText(float value, char decimalMark)
 void TCsvWriter::Number(float value)
 {
     StartCell();
-    Content.append(CsvNumberText(value, Mode == TCsvDialect::Excel ? ',' : '.'));
+    if (!std::isfinite(value))
+        return;
+    // Straight into the table: an export writes millions of numbers.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (Mode == TCsvDialect::Excel)
+        std::replace(buffer, result.ptr, '.', ',');
+    Content.append(buffer, qsizetype(result.ptr - buffer));
 }
 
 void TCsvWriter::Integer(long long value)
@@ -63,13 +72,22 @@ void TCsvWriter::Integer(long long value)
 void TCsvWriter::Date(const QDate& date)
 {
     StartCell();
-    if (!date.isValid())
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return;
-    Content.append(date.toString(Mode == TCsvDialect::Excel ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"))
-                       .toLatin1());
+    char buffer[16];
+    const int length = Mode == TCsvDialect::Excel
+                           ? std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day(), date.month(), date.year())
+                           : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    Content.append(buffer, length);
 }
 
 void TCsvWriter::Empty() { StartCell(); }
+
+void TCsvWriter::Cells(const QByteArray& cells)
+{
+    StartCell();
+    Content.append(cells);
+}
 
 void TCsvWriter::EndRow()
 {

@@ -14,7 +14,9 @@ enum class TCsvDialect { Standard, Excel };
 
 class TCsvWriter {
 public:
-    explicit TCsvWriter(TCsvDialect dialect);
+    // withMark: the byte-order mark of the Excel dialect opens the table;
+    // off for a piece of a row that is copied into a table.
+    explicit TCsvWriter(TCsvDialect dialect, bool withMark = true);
 
     void Text(const QString& text);
     void Number(float value);
@@ -22,6 +24,8 @@ public:
     // An invalid date gives an empty cell.
     void Date(const QDate& date);
     void Empty();
+    // Cells already written by a writer of the same dialect (without mark).
+    void Cells(const QByteArray& cells);
     void EndRow();
 
     // The table so far, byte-order mark included for Excel.

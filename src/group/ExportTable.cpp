@@ -17,11 +17,16 @@ QString SafeName(const QString& text)
 }
 
 // A criterion as a number: the text as entered, read with the decimal point;
-// a text that is not a number stays missing here.
+// a text that is not a number stays missing here. Scoring has read them all
+// when criterion 1 is present.
 bool CriterionNumber(const TDataClass& data, int n, float& value)
 {
     if (!data.CriterionPresent[n])
         return false;
+    if (data.CriterionPresent[1]) {
+        value = data.CriterionValues[n];
+        return value != data.MissingMark;
+    }
     long double number = 0;
     if (!ParseDecimal(data.CriterionTexts[n], number))
         return false;
@@ -194,8 +199,8 @@ void TExportTable::WriteWide(const TDataClass& data, TCsvWriter& out) const
         for (int n = 1; n <= StoredCriteria; ++n)
             out.Text(data.CriterionPresent[n] ? data.CriterionTexts[n] : QString());
     for (const int kind : Kinds) {
-        TZAClass& table = data.Questionnaire(kind);
-        table.Validate();
+        // Scoring has turned the texts of the kinds in use into numbers.
+        const TZAClass& table = data.Questionnaire(kind);
         // Every stored row of the kind (the family test keeps three
         // representations); the free criteria have their value column only.
         for (const auto& row : table.Values) {
@@ -214,9 +219,13 @@ void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
 {
     const tpResultMatrix& scores = data.RawScores();
     const TSpoiledCells spoiled(data, Options);
+    // The case's own columns are the same in each of its rows.
+    TCsvWriter headWriter(out.Dialect(), false);
+    WriteCaseHead(data, headWriter);
+    const QByteArray head = headWriter.Bytes();
     for (int s = 1; s <= Situations.size(); ++s)
         for (int d = 1; d <= Dimensions.size(); ++d) {
-            WriteCaseHead(data, out);
+            out.Cells(head);
             out.Text(Situations[s - 1]);
             out.Text(Dimensions[d - 1]);
             WriteValue(spoiled.Cell[s][d] ? Options.MissingMark : scores[s][d], out);
