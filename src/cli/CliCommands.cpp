@@ -337,9 +337,12 @@ TGroupRun SelectGroupCases(TCliSession& session, const TArguments& arguments)
 // read problem (also written to the error file).
 void SetRunReport(TJson& document, TCliSession& session, const TGroupRun& run)
 {
+    // A filter that checks contents has read the cases once already.
+    TErrorListClass errors = run.Errors;
+    errors.removeDuplicates();
     document.Set("unreadable", JsonTextArray(run.Unreadable));
-    document.Set("errors", ErrorArray(run.Errors));
-    session.Report(run.Errors);
+    document.Set("errors", ErrorArray(errors));
+    session.Report(errors);
 }
 
 TCliOutput ExportCommand(const TArguments& arguments)

@@ -64,6 +64,8 @@ TErrorListClass UnreadableErrors(const TGroupRun& run)
         for (const QString& name : run.Unreadable)
             if (entry.startsWith(name + QStringLiteral(" -> ")))
                 errors.append(entry);
+    // A filter that checks contents has read the cases once already.
+    errors.removeDuplicates();
     return errors;
 }
 

@@ -29,7 +29,7 @@ TdlgExport::TdlgExport(TSession& session, QWidget* parent) : QDialog(parent), Se
     rbLong = new QRadioButton(QStringLiteral("&Lang: eine Zeile je Fall, Situation und Dimension"), gbTable);
     rbLong->setObjectName(QStringLiteral("rbLong"));
     rbWide->setChecked(true);
-    cbExcel = new QCheckBox(QStringLiteral("Für &Excel (Semikolon, Dezimalkomma)"), gbTable);
+    cbExcel = new QCheckBox(QStringLiteral("Für E&xcel (Semikolon, Dezimalkomma)"), gbTable);
     cbExcel->setObjectName(QStringLiteral("cbExcel"));
     cbWithNames = new QCheckBox(QStringLiteral("&Namen, Geburtsdatum und Freitexte exportieren"), gbTable);
     cbWithNames->setObjectName(QStringLiteral("cbWithNames"));
