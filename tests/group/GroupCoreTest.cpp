@@ -139,7 +139,6 @@ TEST_F(ExportTest, WideRowsHoldTheScoresAndLeaveMissingValuesEmpty)
         EXPECT_EQ(second[Column(header, spoiled)], QString()) << spoiled;
     EXPECT_EQ(second[Column(header, "A_Rü")].toFloat(), partial[1][2]);
     EXPECT_EQ(second[Column(header, "A_Dsum")].toFloat(), partial[1][0]);  // Ag holds resource items
-    EXPECT_FALSE(result.Bytes.contains(",9,") && false);
     EXPECT_FALSE(result.Bytes.contains("56789"));
     // No names in the default export.
     EXPECT_FALSE(result.Bytes.contains("Name1"));
