@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds in release mode, runs the benchmarks and prints one table: time per
 # iteration (median of the repetitions), the ratio of each listing to the
-# byte-reading baseline of the same run, and the targets.
+# byte-reading baseline of the same run, of the export to the plain listing of
+# the same directory, and the targets.
 #
 #   scripts/bench.sh [extra merla_bench options, e.g. --benchmark_filter=Evaluat]
 #
@@ -74,6 +75,12 @@ if "BM_ListCasesFiltered" in rows and plain:
     ratio = rows["BM_ListCasesFiltered"][1] / plain[1]
     second = f" ({rows['BM_ListCasesFiltered'][1] / baseline[1]:.2f} x baseline)" if baseline else ""
     targets["BM_ListCasesFiltered"] = ("<= 1.5 x plain listing", f"{ratio:.2f} x plain{second}", ratio <= 1.5)
+group_list = rows.get("BM_GroupListCasesPlain")
+for name in ("BM_ExportWide", "BM_ExportLong"):
+    # Exporting 10,000 cases against `merla-cli list` over the same directory.
+    if name in rows and group_list:
+        ratio = rows[name][1] / group_list[1]
+        targets[name] = ("<= 3 x list", f"{ratio:.2f} x", ratio <= 3.0)
 for name in ("BM_ResultsMethodClick/4", "BM_ResultsMethodClick/20", "BM_ResultsComparisonFileClick/4",
              "BM_ResultsComparisonFileClick/20"):
     if name in rows:

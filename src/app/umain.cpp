@@ -9,6 +9,9 @@
 #include "dialogs/uPersData.h"
 #include "extra/uPersDataExt.h"
 #include "extra/uZusatzangaben.h"
+#include "group/uExport.h"
+#include "group/uNormTables.h"
+#include "group/uSample.h"
 #include "reports/uReportselection.h"
 #include "results/uErgebnisse.h"
 #include "settings/uDataDirDialog.h"
@@ -192,13 +195,32 @@ void TMain::CreateMenus()
 
     Statistik1 = bar->addMenu(QStringLiteral("Gruppenauswertung"));
     Statistik1->setObjectName(QStringLiteral("Statistik1"));
-    for (const char* caption : {"Testanalyse", "Mittelwerte, Normen", "Stichprobencharakteristik", "Paarvergleiche",
-                                "Varianzanalyse", "...Korrelationsanalysen"})
-        AddMenuAction(Statistik1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+    const struct {
+        const char* Caption;
+        void (TMain::*Handler)();
+    } groupEntries[] = {
+        {"Testanalyse", &TMain::NotAvailableClick},
+        {"Mittelwerte, Normen", &TMain::NormTablesClick},
+        {"Stichprobencharakteristik", &TMain::SampleClick},
+        {"Paarvergleiche", &TMain::NotAvailableClick},
+        {"Varianzanalyse", &TMain::NotAvailableClick},
+        {"...Korrelationsanalysen", &TMain::NotAvailableClick},
+    };
+    for (const auto& entry : groupEntries)
+        AddMenuAction(Statistik1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
     Extras1 = bar->addMenu(QStringLiteral("Extras"));
     Extras1->setObjectName(QStringLiteral("Extras1"));
-    for (const char* caption : {"Effektstärke", "Ipsative Messwerte", "Normtabellen erstellen", "Exportieren"})
-        AddMenuAction(Extras1, QString(), QString::fromUtf8(caption), &TMain::NotAvailableClick);
+    const struct {
+        const char* Caption;
+        void (TMain::*Handler)();
+    } extraEntries[] = {
+        {"Effektstärke", &TMain::NotAvailableClick},
+        {"Ipsative Messwerte", &TMain::NotAvailableClick},
+        {"Normtabellen erstellen", &TMain::NormTablesClick},
+        {"Exportieren", &TMain::ExportClick},
+    };
+    for (const auto& entry : extraEntries)
+        AddMenuAction(Extras1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
 
     Allgemein1 = bar->addMenu(QStringLiteral("Allgemein"));
     Allgemein1->setObjectName(QStringLiteral("Allgemein1"));
@@ -287,6 +309,21 @@ TOptionsForm& TMain::OptionsWindow()
 TDataDirDialog& TMain::DataDirectoryDialog()
 {
     return Once(DataDirDialog, [this] { return new TDataDirDialog(this); });
+}
+
+TdlgExport& TMain::ExportDialog()
+{
+    return Once(dlgExport, [this] { return new TdlgExport(Session, this); });
+}
+
+TdlgNormTables& TMain::NormTablesDialog()
+{
+    return Once(dlgNormTables, [this] { return new TdlgNormTables(Session, this); });
+}
+
+TdlgSample& TMain::SampleDialog()
+{
+    return Once(dlgSample, [this] { return new TdlgSample(Session, this); });
 }
 
 // --- state ---------------------------------------------------------------------------------
@@ -536,6 +573,12 @@ void TMain::Verzeichniswechseln1Click()
 void TMain::InfozumProgramm1Click() { Dialogs().RunModal(InfoDialog()); }
 
 void TMain::NotAvailableClick() { Dialogs().Inform(NotAvailableText); }
+
+void TMain::ExportClick() { Dialogs().RunModal(ExportDialog()); }
+
+void TMain::NormTablesClick() { Dialogs().RunModal(NormTablesDialog()); }
+
+void TMain::SampleClick() { Dialogs().RunModal(SampleDialog()); }
 
 void TMain::lvShortSelectionDblClick()
 {

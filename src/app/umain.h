@@ -21,11 +21,14 @@ class TOptionsForm;
 class TPersDataExt;
 class TReportselection;
 class TZusatzangaben;
+class TdlgExport;
 class TdlgFileGenderSelection;
 class TdlgFilter;
 class TdlgInfo;
+class TdlgNormTables;
 class TdlgPersData;
 class TdlgQuestions;
+class TdlgSample;
 
 // The main window: which case is open, its answers as a tableau, the short
 // selection of the most used commands, and the menus that reach every other
@@ -94,6 +97,9 @@ private:
     TErgebnisse* Ergebnisse = nullptr;
     TOptionsForm* OptionsForm = nullptr;
     TDataDirDialog* DataDirDialog = nullptr;
+    TdlgExport* dlgExport = nullptr;
+    TdlgNormTables* dlgNormTables = nullptr;
+    TdlgSample* dlgSample = nullptr;
 
     void CreateControls();
     void CreateMenus();
@@ -114,6 +120,9 @@ private:
     TErgebnisse& ResultsWindow();
     TOptionsForm& OptionsWindow();
     TDataDirDialog& DataDirectoryDialog();
+    TdlgExport& ExportDialog();
+    TdlgNormTables& NormTablesDialog();
+    TdlgSample& SampleDialog();
     QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
     void ApplyLayout();
     void ShowCaption();
@@ -139,6 +148,10 @@ private:
     void Verzeichniswechseln1Click();
     void InfozumProgramm1Click();
     void NotAvailableClick();
+    // The group evaluations over the whole data directory.
+    void ExportClick();
+    void NormTablesClick();
+    void SampleClick();
     void lvShortSelectionDblClick();
     void RunShortCommand(TShortCommand command);
 };

@@ -5,6 +5,9 @@
 #include "cli/CliReport.h"
 #include "cli/CliSession.h"
 #include "extra/ZAClass.h"
+#include "group/ExportTable.h"
+#include "group/NormBuilder.h"
+#include "group/SampleDescription.h"
 #include "settings/OptionsClass.h"
 #include "settings/tools.h"
 
@@ -21,9 +24,15 @@ namespace {
 const QStringList ValueOptions = {QStringLiteral("--data-dir"), QStringLiteral("--case"),
                                   QStringLiteral("--compare-files"), QStringLiteral("--run"),
                                   QStringLiteral("--pattern"), QStringLiteral("--check-criteria"),
-                                  QStringLiteral("--check-questionnaires"), QStringLiteral("--chart")};
+                                  QStringLiteral("--check-questionnaires"), QStringLiteral("--chart"),
+                                  QStringLiteral("--output"), QStringLiteral("--name"), QStringLiteral("--description")};
 const QStringList FlagOptions = {QStringLiteral("--defaults"), QStringLiteral("--post"), QStringLiteral("--pre"),
-                                 QStringLiteral("--check-answers")};
+                                 QStringLiteral("--check-answers"), QStringLiteral("--long"),
+                                 QStringLiteral("--excel"), QStringLiteral("--with-names"),
+                                 QStringLiteral("--force"), QStringLiteral("--include-incomplete")};
+// For norms, --pre and --post name the two measurements; for evaluate they
+// are switches.
+const QStringList NormValueOptions = {QStringLiteral("--pre"), QStringLiteral("--post")};
 
 struct TArguments {
     QStringList Positional;
@@ -43,12 +52,26 @@ struct TArguments {
     }
 };
 
+// The command is the first argument that is neither an option nor the value
+// of one.
+QString CommandOf(const QStringList& arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (ValueOptions.contains(arguments[i]))
+            ++i;
+        else if (!arguments[i].startsWith(QLatin1String("--")))
+            return arguments[i];
+    }
+    return QString();
+}
+
 TArguments ParseArguments(const QStringList& arguments)
 {
     TArguments parsed;
+    const bool norms = CommandOf(arguments) == QLatin1String("norms");
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (ValueOptions.contains(argument)) {
+        if (ValueOptions.contains(argument) || (norms && NormValueOptions.contains(argument))) {
             if (i + 1 >= arguments.size())
                 throw EUsageError(QStringLiteral("Option %1 braucht einen Wert.").arg(argument));
             parsed.Values[argument].append(arguments[++i]);
@@ -252,10 +275,11 @@ TJson CaseCommand(const TArguments& arguments)
 
 // --- list, anonymise, numbers ------------------------------------------------------------
 
-TJson ListCommand(const TArguments& arguments)
+const QStringList FilterOptions = {"--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"};
+
+// The catalogue filter of the call, as list takes it.
+void ApplyFilterOptions(TCliSession& session, const TArguments& arguments)
 {
-    AllowOnly(arguments, {"--data-dir", "--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"}, 1);
-    TCliSession session(arguments.Value("--data-dir"));
     TFilterChoices choices;
     choices.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") ||
                      arguments.Has("--check-criteria") || arguments.Has("--check-questionnaires");
@@ -272,6 +296,13 @@ TJson ListCommand(const TArguments& arguments)
     } catch (const EMerlaError& refused) {
         throw EUsageError(refused.Message());
     }
+}
+
+TJson ListCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, QStringList{"--data-dir"} + FilterOptions, 1);
+    TCliSession session(arguments.Value("--data-dir"));
+    ApplyFilterOptions(session, arguments);
 
     TErrorListClass errors;
     TCaseListItems items;
@@ -290,6 +321,162 @@ TJson ListCommand(const TArguments& arguments)
     TJson document;
     document.Set("cases", std::move(cases));
     document.Set("errors", ErrorArray(errors));
+    return document;
+}
+
+// --- group evaluation ------------------------------------------------------------
+
+TGroupRun SelectGroupCases(TCliSession& session, const TArguments& arguments)
+{
+    ApplyFilterOptions(session, arguments);
+    TGroupRun run;
+    run.Selected = SelectCaseFiles(*session.Data, run.Errors);
+    return run;
+}
+
+// What every group command adds: which cases could not be read, and every
+// read problem (also written to the error file).
+void SetRunReport(TJson& document, TCliSession& session, const TGroupRun& run)
+{
+    // A filter that checks contents has read the cases once already.
+    TErrorListClass errors = run.Errors;
+    errors.removeDuplicates();
+    document.Set("unreadable", JsonTextArray(run.Unreadable));
+    document.Set("errors", ErrorArray(errors));
+    session.Report(errors);
+}
+
+TCliOutput ExportCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + FilterOptions,
+              1);
+    if (arguments.Has("--force") && !arguments.Has("--output"))
+        throw EUsageError(QStringLiteral("--force gilt nur mit --output."));
+    TCliSession session(arguments.Value("--data-dir"));
+    QString output;
+    if (arguments.Has("--output")) {
+        output = QFileInfo(arguments.Value("--output")).absoluteFilePath();
+        // Checked before the cases are read: a long export is not thrown away.
+        if (QFileInfo::exists(output) && !arguments.Has("--force"))
+            throw EMerlaError(QStringLiteral("Die Datei %1 besteht bereits. Mit --force wird sie ersetzt.")
+                                  .arg(QDir::toNativeSeparators(output)));
+    }
+    TGroupRun run = SelectGroupCases(session, arguments);
+    TExportChoices choices;
+    choices.Long = arguments.Has("--long");
+    choices.WithNames = arguments.Has("--with-names");
+    choices.Dialect = arguments.Has("--excel") ? TCsvDialect::Excel : TCsvDialect::Standard;
+    const TExportResult result = BuildExport(session.Options, run, choices);
+
+    TCliOutput out;
+    if (output.isEmpty()) {
+        session.Report(run.Errors);
+        out.Bytes = result.Bytes;
+        out.Notice = QStringLiteral("%1 exportiert (%2).")
+                         .arg(result.Cases == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(result.Cases),
+                              result.Rows == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(result.Rows));
+        for (const QString& name : run.Unreadable)
+            out.Notice += QStringLiteral("\nNicht lesbar, ausgelassen: ") + name;
+        return out;
+    }
+    SaveFileAtomically(output, result.Bytes);
+    TJson document;
+    document.Set("written", QDir::toNativeSeparators(output));
+    document.Set("cases", result.Cases);
+    document.Set("rows", result.Rows);
+    SetRunReport(document, session, run);
+    out.Bytes = document.Serialize() + '\n';
+    return out;
+}
+
+TJson NormsCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments,
+              QStringList{"--data-dir", "--name", "--description", "--pre", "--post", "--include-incomplete", "--force"} +
+                  FilterOptions,
+              1);
+    if (!arguments.Has("--name"))
+        throw EUsageError(QStringLiteral("norms braucht --name."));
+    if (arguments.Has("--pre") != arguments.Has("--post"))
+        throw EUsageError(QStringLiteral("--pre und --post gehören zusammen."));
+    TNormRequest request;
+    request.Name = arguments.Value("--name");
+    request.Description = arguments.Value("--description");
+    request.IncludeIncomplete = arguments.Has("--include-incomplete");
+    request.Pre = arguments.Value("--pre");
+    request.Post = arguments.Value("--post");
+    try {
+        CheckNormName(request.Name);
+    } catch (const EMerlaError& refused) {
+        throw EUsageError(refused.Message());
+    }
+    TCliSession session(arguments.Value("--data-dir"));
+    TNormPlan plan = PlanNorms(session.Options, SelectGroupCases(session, arguments), request);
+    WriteNorms(session.Options.DataDir, plan, arguments.Has("--force"));
+
+    TJson files = TJson::EmptyArray();
+    for (const TNormFile& file : plan.Files) {
+        TJson entry;
+        entry.Set("file", file.FileName);
+        entry.Set("n", file.N);
+        entry.Set("fewValues", file.FewValues);
+        entry.Set("noSpread", file.NoSpread);
+        files.Append(std::move(entry));
+    }
+    TJson document;
+    document.Set("directory", session.Options.DataDir);
+    document.Set("prePost", request.PrePost());
+    document.Set("cases", plan.Cases);
+    document.Set("incompleteLeftOut", plan.IncompleteLeftOut);
+    if (request.PrePost())
+        document.Set("unpaired", JsonTextArray(plan.Unpaired));
+    document.Set("emptyCells", plan.EmptyCells());
+    document.Set("files", std::move(files));
+    SetRunReport(document, session, plan.Run);
+    return document;
+}
+
+TJson SampleCommand(const TArguments& arguments)
+{
+    AllowOnly(arguments, QStringList{"--data-dir"} + FilterOptions, 1);
+    TCliSession session(arguments.Value("--data-dir"));
+    TGroupRun run = SelectGroupCases(session, arguments);
+    const TSampleDescription sample = DescribeSample(session.Options, run);
+
+    TJson document;
+    document.Set("n", sample.N);
+    TJson gender;
+    gender.Set("m", sample.Male);
+    gender.Set("w", sample.Female);
+    gender.Set("unknown", sample.GenderUnknown);
+    document.Set("gender", std::move(gender));
+    if (const std::optional<TAgeSummary> age = sample.Age()) {
+        TJson ages;
+        ages.Set("n", age->N);
+        ages.Set("mean", float(age->Mean));
+        ages.Set("sd", age->Sd ? TJson(float(*age->Sd)) : TJson());
+        ages.Set("min", float(age->Min));
+        ages.Set("max", float(age->Max));
+        document.Set("age", std::move(ages));
+    } else {
+        document.Set("age", TJson());
+    }
+    if (sample.FirstTest.isValid()) {
+        TJson dates;
+        dates.Set("first", FormatDate(sample.FirstTest));
+        dates.Set("last", FormatDate(sample.LastTest));
+        document.Set("testDates", std::move(dates));
+    } else {
+        document.Set("testDates", TJson());
+    }
+    document.Set("complete", sample.Complete);
+    document.Set("incomplete", sample.Incomplete);
+    document.Set("biographicalData", sample.WithBiographicalData);
+    TJson questionnaires = TJson::EmptyObject();
+    for (const auto& kind : sample.Questionnaires)
+        questionnaires.Set(kind.Code, kind.Cases);
+    document.Set("questionnaires", std::move(questionnaires));
+    SetRunReport(document, session, run);
     return document;
 }
 
@@ -383,6 +570,15 @@ TJson ReportCommandFromArguments(const TArguments& arguments)
 
 }  // namespace
 
+TCliOutput RunCliCommandOutput(const QStringList& rawArguments)
+{
+    if (CommandOf(rawArguments) == QLatin1String("export"))
+        return ExportCommand(ParseArguments(rawArguments));
+    TCliOutput out;
+    out.Bytes = RunCliCommand(rawArguments).Serialize() + '\n';
+    return out;
+}
+
 TJson RunCliCommand(const QStringList& rawArguments)
 {
     const TArguments arguments = ParseArguments(rawArguments);
@@ -397,6 +593,8 @@ TJson RunCliCommand(const QStringList& rawArguments)
         {"anonymise", AnonymiseCommand},
         {"next-case-number", NextCaseNumberCommand},
         {"data-dir", DataDirCommand},
+        {"norms", NormsCommand},
+        {"sample", SampleCommand},
     };
     const auto command = commands.find(arguments.Positional.first());
     if (command == commands.end())
@@ -417,7 +615,12 @@ QString CliUsage()
         "                   --run N[:PATH] [--run N[:PATH] ...] [--chart dimensionen|situationen[,relativ]|keine]\n"
         "  merla-cli list [--data-dir DIR] [--pattern P] [--check-answers] [--check-criteria n,n,...]\n"
         "                 [--check-questionnaires k,k,...]\n"
+        "  merla-cli export [--data-dir DIR] [FILTER] [--long] [--excel] [--with-names] [--output FILE [--force]]\n"
+        "  merla-cli norms --name NAME [--description TEXT] [--data-dir DIR] [FILTER] [--pre P --post Q]\n"
+        "                  [--include-incomplete] [--force]\n"
+        "  merla-cli sample [--data-dir DIR] [FILTER]\n"
         "  merla-cli anonymise FILE... [--data-dir DIR]\n"
         "  merla-cli next-case-number [--data-dir DIR]\n"
-        "  merla-cli data-dir [set DIR]");
+        "  merla-cli data-dir [set DIR]\n"
+        "FILTER: [--pattern P] [--check-answers] [--check-criteria n,n,...] [--check-questionnaires k,k,...]");
 }

@@ -15,4 +15,12 @@ public:
 // document on success; EMerlaError for failures, EUsageError for wrong usage.
 TJson RunCliCommand(const QStringList& arguments);
 
+// What one call prints: a JSON document with its line break, or the exported
+// table; Notice goes to standard error (the count of an exported table).
+struct TCliOutput {
+    QByteArray Bytes;
+    QString Notice;
+};
+TCliOutput RunCliCommandOutput(const QStringList& arguments);
+
 QString CliUsage();

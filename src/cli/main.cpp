@@ -41,8 +41,10 @@ int main(int argc, char** argv)
     try {
         // The document is built completely before anything is printed, so a
         // failing call leaves standard output empty.
-        const QByteArray document = RunCliCommand(arguments).Serialize() + '\n';
-        std::fwrite(document.constData(), 1, size_t(document.size()), stdout);
+        const TCliOutput output = RunCliCommandOutput(arguments);
+        std::fwrite(output.Bytes.constData(), 1, size_t(output.Bytes.size()), stdout);
+        if (!output.Notice.isEmpty())
+            std::fprintf(stderr, "%s\n", output.Notice.toUtf8().constData());
         return 0;
     } catch (const EUsageError& usage) {
         std::fprintf(stderr, "%s\n\n%s\n", usage.Reason.toUtf8().constData(), CliUsage().toUtf8().constData());

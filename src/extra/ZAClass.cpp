@@ -15,7 +15,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -47,8 +49,66 @@ QRegularExpression CompiledOnce(const QRegularExpression& expression)
 
 }  // namespace
 
+namespace {
+
+// The usual texts, read without a pattern match: ASCII digits with an
+// optional sign, point and exponent, as the pattern below allows them.
+// nullopt when the text needs the full reading.
+std::optional<bool> ParseDecimalQuickly(const QString& text, long double& value)
+{
+    if (text.isEmpty())
+        return false;
+    char buffer[64];
+    qsizetype length = 0;
+    qsizetype n = 0;
+    while (n < text.size() && text[n] == QLatin1Char(' '))
+        ++n;
+    if (n < text.size() && (text[n] == QLatin1Char('+') || text[n] == QLatin1Char('-'))) {
+        if (text[n] == QLatin1Char('-'))
+            buffer[length++] = '-';
+        ++n;
+    }
+    int digits = 0;
+    bool point = false, exponent = false;
+    for (; n < text.size(); ++n) {
+        const char16_t c = text[n].unicode();
+        if (length >= qsizetype(sizeof buffer) - 1 || c > 0x7F)
+            return std::nullopt;
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+        } else if (c == u'.' && !point && !exponent) {
+            point = true;
+        } else if ((c == u'e' || c == u'E') && !exponent && digits > 0) {
+            exponent = true;
+            buffer[length++] = char(c);
+            if (n + 1 < text.size() && (text[n + 1] == QLatin1Char('+') || text[n + 1] == QLatin1Char('-')))
+                buffer[length++] = char(text[++n].unicode());
+            if (n + 1 >= text.size() || text[n + 1].unicode() < u'0' || text[n + 1].unicode() > u'9')
+                return false;
+            continue;
+        } else {
+            return std::nullopt;
+        }
+        buffer[length++] = char(c);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    double parsed = 0;
+    const auto result = std::from_chars(buffer, buffer + length, parsed);
+    if (result.ec != std::errc() || result.ptr != buffer + length || !std::isfinite(parsed))
+        return std::nullopt;
+    value = parsed;
+    return true;
+}
+
+}  // namespace
+
 bool ParseDecimal(const QString& text, long double& value)
 {
+    // A case holds a hundred such cells; the pattern below is the rule, the
+    // quick reading only takes the plain texts it would accept anyway.
+    if (const std::optional<bool> quick = ParseDecimalQuickly(text, value))
+        return *quick;
     // Spelled out rather than left to toDouble, which would also take
     // "inf", "nan" and trailing blanks; those cells count as missing.
     static const QRegularExpression decimal(

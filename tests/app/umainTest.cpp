@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 class MainWindowTest : public TWindowTest {
@@ -117,21 +119,36 @@ TEST_F(MainWindowTest, RecentEntriesOutsideTheDataDirectoryOrGoneAreRefused)
     EXPECT_EQ(main.CaseState, 0);
 }
 
-TEST_F(MainWindowTest, GroupEvaluationAndExtrasOnlyInform)
+TEST_F(MainWindowTest, GroupEvaluationAndExtrasInformOrOpenTheirWindows)
 {
     CopyFixtureCase(QStringLiteral("007mpre.itm"));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
     Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
     const QString text = QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
-    int entries = 0;
+    // Four entries work on the whole data directory; the other six only inform.
+    const std::map<QString, QString> windows = {{"Mittelwerte, Normen", "dlgNormTables"},
+                                                {"Stichprobencharakteristik", "dlgSample"},
+                                                {"Normtabellen erstellen", "dlgNormTables"},
+                                                {"Exportieren", "dlgExport"}};
+    int entries = 0, opened = 0;
     for (const char* menu : {"Statistik1", "Extras1"})
         for (QAction* action : Find<QMenu>(&main, QString::fromUtf8(menu))->actions()) {
-            ScriptedDialogs().ExpectInform(text, MessageCaption);
+            const auto window = windows.find(action->text());
+            if (window == windows.end()) {
+                ScriptedDialogs().ExpectInform(text, MessageCaption);
+            } else {
+                ScriptedDialogs().ExpectModal(window->second, [&](QDialog& dialog) {
+                    EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("MERLA für Windows - ")));
+                    ++opened;
+                });
+            }
             action->trigger();
+            ScriptedDialogs().VerifyAllMet();
             ++entries;
         }
     EXPECT_EQ(entries, 10);
+    EXPECT_EQ(opened, 4);
     EXPECT_EQ(main.CaseState, 1);
 }
 

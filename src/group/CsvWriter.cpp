@@ -1,0 +1,97 @@
+#include "group/CsvWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+TCsvWriter::TCsvWriter(TCsvDialect dialect, bool withMark)
+    : Mode(dialect), Separator(dialect == TCsvDialect::Excel ? ';' : ',')
+{
+    if (Mode == TCsvDialect::Excel && withMark)
+        Content.append("\xEF\xBB\xBF");
+}
+
+void TCsvWriter::StartCell()
+{
+    if (RowStarted)
+        Content.append(Separator);
+    RowStarted = true;
+}
+
+void TCsvWriter::Text(const QString& text)
+{
+    StartCell();
+    QByteArray bytes = text.toUtf8();
+    // Excel runs a cell that starts like a formula; a name such as
+    // "=HYPERLINK(...)" in an exported table must stay a name.
+    if (Mode == TCsvDialect::Excel && !bytes.isEmpty() && QByteArray("=+-@\t\r").contains(bytes[0]))
+        bytes.prepend('\'');
+    const bool quote = bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') ||
+                       bytes.contains('\r') || bytes.startsWith(' ') || bytes.endsWith(' ');
+    if (!quote) {
+        Content.append(bytes);
+        return;
+    }
+    Content.append('"');
+    Content.append(bytes.replace("\"", "\"\""));
+    Content.append('"');
+}
+
+QByteArray CsvNumberText(float value, char decimalMark)
+{
+    if (!std::isfinite(value))
+        return QByteArray();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    QByteArray text(buffer, int(result.ptr - buffer));
+    if (decimalMark != '.')
+        text.replace('.', decimalMark);
+    return text;
+}
+
+void TCsvWriter::Number(float value)
+{
+    StartCell();
+    if (!std::isfinite(value))
+        return;
+    // Straight into the table: an export writes millions of numbers.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (Mode == TCsvDialect::Excel)
+        std::replace(buffer, result.ptr, '.', ',');
+    Content.append(buffer, qsizetype(result.ptr - buffer));
+}
+
+void TCsvWriter::Integer(long long value)
+{
+    StartCell();
+    Content.append(QByteArray::number(value));
+}
+
+void TCsvWriter::Date(const QDate& date)
+{
+    StartCell();
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return;
+    char buffer[16];
+    const int length = Mode == TCsvDialect::Excel
+                           ? std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day(), date.month(), date.year())
+                           : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    Content.append(buffer, length);
+}
+
+void TCsvWriter::Empty() { StartCell(); }
+
+void TCsvWriter::Cells(const QByteArray& cells)
+{
+    StartCell();
+    Content.append(cells);
+}
+
+void TCsvWriter::EndRow()
+{
+    Content.append("\r\n");
+    RowStarted = false;
+    ++RowCount;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A CSV table in one of two dialects (RFC 4180 quoting in both):
+// - Standard: UTF-8, comma, decimal point, ISO dates; what R and pandas read.
+// - Excel: UTF-8 with byte-order mark, semicolon, decimal comma, dates
+//   dd.mm.yyyy; what a German Excel opens right by double-click.
+// Lines end in CR LF. The whole table is built in memory and written once.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+enum class TCsvDialect { Standard, Excel };
+
+class TCsvWriter {
+public:
+    // withMark: the byte-order mark of the Excel dialect opens the table;
+    // off for a piece of a row that is copied into a table.
+    explicit TCsvWriter(TCsvDialect dialect, bool withMark = true);
+
+    void Text(const QString& text);
+    void Number(float value);
+    void Integer(long long value);
+    // An invalid date gives an empty cell.
+    void Date(const QDate& date);
+    void Empty();
+    // Cells already written by a writer of the same dialect (without mark).
+    void Cells(const QByteArray& cells);
+    void EndRow();
+
+    // The table so far, byte-order mark included for Excel.
+    const QByteArray& Bytes() const { return Content; }
+    int Rows() const { return RowCount; }
+    TCsvDialect Dialect() const { return Mode; }
+
+private:
+    TCsvDialect Mode;
+    char Separator;
+    QByteArray Content;
+    bool RowStarted = false;
+    int RowCount = 0;
+
+    void StartCell();
+};
+
+// The shortest text that reads back as the same single-precision value, with
+// the given decimal mark.
+QByteArray CsvNumberText(float value, char decimalMark);

@@ -1,0 +1,249 @@
+#include "group/ExportTable.h"
+
+#include "extra/ZAClass.h"
+
+#include <QSet>
+
+namespace {
+
+QString CriterionColumn(int n) { return QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString SafeName(const QString& text)
+{
+    QString name;
+    for (const QChar c : text.trimmed())
+        name.append(c.isLetterOrNumber() ? c : QLatin1Char('_'));
+    return name;
+}
+
+// A criterion as a number: the text as entered, read with the decimal point;
+// a text that is not a number stays missing here. Scoring has read them all
+// when criterion 1 is present.
+bool CriterionNumber(const TDataClass& data, int n, float& value)
+{
+    if (!data.CriterionPresent[n])
+        return false;
+    if (data.CriterionPresent[1]) {
+        value = data.CriterionValues[n];
+        return value != data.MissingMark;
+    }
+    long double number = 0;
+    if (!ParseDecimal(data.CriterionTexts[n], number))
+        return false;
+    value = float(number);
+    return true;
+}
+
+// Which sums of "Testergebnisse" an unanswered item spoils: scoring counts
+// it with its code 9, and a sum with a 9 in it is no value of the person.
+struct TSpoiledCells {
+    std::array<std::array<bool, ResultColumns>, ResultRows> Cell{};
+    bool Any = false;
+
+    TSpoiledCells(const TDataClass& data, const TOptionsClass& options)
+    {
+        for (int s = 1; s <= data.GetSituationCount(); ++s)
+            for (int d = 1; d <= data.GetDimensionCount(); ++d)
+                for (int i = 1; i <= data.GetItemCount(); ++i) {
+                    if (data.Answers[s][d][i] != NotAnswered)
+                        continue;
+                    Any = true;
+                    Cell[s][d] = true;
+                    Cell[0][d] = true;
+                    if (options.ItemIsResource[d][i] == 0)
+                        Cell[s][0] = true;
+                }
+        // The RDQ, the answer level and the differentiation use every answer.
+        if (Any)
+            Cell[0][0] = Cell[7][0] = Cell[8][0] = true;
+    }
+};
+
+}  // namespace
+
+TExportTable::TExportTable(const TOptionsClass& options, const TExportChoices& choices)
+    : Options(options), Choices(choices), Situations(SituationCodes(options)), Dimensions(DimensionCodes(options)),
+      Kinds(KindsInUse(options))
+{
+}
+
+QStringList TExportTable::SituationCodes(const TOptionsClass& options)
+{
+    QStringList codes;
+    for (int s = 1; s <= options.SituationCount; ++s)
+        codes.append(QString(QChar(u'A' + s - 1)));
+    return codes;
+}
+
+QStringList TExportTable::DimensionCodes(const TOptionsClass& options)
+{
+    QStringList codes;
+    QSet<QString> seen;
+    for (int d = 1; d <= options.DimensionCount; ++d) {
+        QString code = SafeName(options.DimensionShorts[d]);
+        if (code.isEmpty() || seen.contains(code.toLower()))
+            code = QStringLiteral("D%1").arg(d);
+        seen.insert(code.toLower());
+        codes.append(code);
+    }
+    return codes;
+}
+
+QString TExportTable::KindCode(int kind)
+{
+    static const char* const codes[] = {"Z", "PSSI", "STAXI", "FKK", "IQ", "LUEGEN", "IPDE", "FAST"};
+    return QString::fromLatin1(codes[kind]);
+}
+
+QStringList TExportTable::Columns() const
+{
+    QStringList columns = {QStringLiteral("file"), QStringLiteral("gender"), QStringLiteral("age"),
+                           QStringLiteral("test_date"), QStringLiteral("missing_answers")};
+    if (Choices.WithNames)
+        columns << QStringLiteral("last_name") << QStringLiteral("first_name") << QStringLiteral("birth_date");
+    if (Choices.Long) {
+        columns << QStringLiteral("situation") << QStringLiteral("dimension") << QStringLiteral("score");
+        return columns;
+    }
+    columns << QStringLiteral("RDQ");
+    for (const QString& dimension : Dimensions)
+        columns << QStringLiteral("Sum_") + dimension;
+    for (const QString& situation : Situations) {
+        columns << situation + QStringLiteral("_Dsum");
+        for (const QString& dimension : Dimensions)
+            columns << situation + QLatin1Char('_') + dimension;
+    }
+    columns << QStringLiteral("Antwortniveau") << QStringLiteral("Differenziertheit");
+    for (int n = 1; n <= StoredCriteria; ++n)
+        columns << CriterionColumn(n);
+    if (Choices.WithNames)
+        for (int n = 1; n <= StoredCriteria; ++n)
+            columns << CriterionColumn(n) + QStringLiteral("_text");
+    for (const int kind : Kinds) {
+        const std::unique_ptr<TZAClass> table = CreateZA(kind, Options);
+        const int rows = int(table->Texts.size());
+        for (int row = 1; row <= rows; ++row) {
+            if (kind == 0) {
+                columns << QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0'));
+                continue;
+            }
+            for (int col = 1; col <= int(table->Texts[row - 1].size()); ++col)
+                columns << QStringLiteral("%1_%2_%3").arg(KindCode(kind)).arg(row, 2, 10, QLatin1Char('0')).arg(col);
+        }
+    }
+    return columns;
+}
+
+void TExportTable::WriteHeader(TCsvWriter& out) const
+{
+    for (const QString& column : Columns())
+        out.Text(column);
+    out.EndRow();
+}
+
+void TExportTable::WriteValue(float value, TCsvWriter& out) const
+{
+    if (value == Options.MissingMark)
+        out.Empty();
+    else
+        out.Number(value);
+}
+
+void TExportTable::WriteCaseHead(const TDataClass& data, TCsvWriter& out) const
+{
+    const tpPersData& header = data.PersData;
+    out.Text(header.FileName);
+    out.Text(GenderCode(header));
+    float age = 0;
+    if (CaseAge(header, age))
+        out.Number(age);
+    else
+        out.Empty();
+    out.Date(TestDate(header));
+    out.Integer(MissingAnswerCount(data));
+    if (Choices.WithNames) {
+        out.Text(header.LastName);
+        out.Text(header.FirstName);
+        out.Date((header.HeaderState & 2) == 0 && header.DoB > 0 ? DaysToDate(header.DoB) : QDate());
+    }
+}
+
+void TExportTable::WriteCase(const TDataClass& data, TCsvWriter& out) const
+{
+    if (Choices.Long)
+        WriteLong(data, out);
+    else
+        WriteWide(data, out);
+}
+
+void TExportTable::WriteWide(const TDataClass& data, TCsvWriter& out) const
+{
+    const tpResultMatrix& scores = data.RawScores();
+    const TSpoiledCells spoiled(data, Options);
+    const int situations = int(Situations.size());
+    const int dimensions = int(Dimensions.size());
+    WriteCaseHead(data, out);
+    for (int r = 0; r <= situations; ++r)
+        for (int c = 0; c <= dimensions; ++c)
+            WriteValue(spoiled.Cell[r][c] ? Options.MissingMark : scores[r][c], out);
+    WriteValue(spoiled.Cell[7][0] ? Options.MissingMark : scores[7][0], out);
+    WriteValue(spoiled.Cell[8][0] ? Options.MissingMark : scores[8][0], out);
+    for (int n = 1; n <= StoredCriteria; ++n) {
+        float value = 0;
+        if (CriterionNumber(data, n, value))
+            out.Number(value);
+        else
+            out.Empty();
+    }
+    if (Choices.WithNames)
+        for (int n = 1; n <= StoredCriteria; ++n)
+            out.Text(data.CriterionPresent[n] ? data.CriterionTexts[n] : QString());
+    for (const int kind : Kinds) {
+        // Scoring has turned the texts of the kinds in use into numbers.
+        const TZAClass& table = data.Questionnaire(kind);
+        // Every stored row of the kind (the family test keeps three
+        // representations); the free criteria have their value column only.
+        for (const auto& row : table.Values) {
+            if (kind == 0) {
+                WriteValue(row.empty() ? Options.MissingMark : row[0], out);
+                continue;
+            }
+            for (const float value : row)
+                WriteValue(value, out);
+        }
+    }
+    out.EndRow();
+}
+
+void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
+{
+    const tpResultMatrix& scores = data.RawScores();
+    const TSpoiledCells spoiled(data, Options);
+    // The case's own columns are the same in each of its rows.
+    TCsvWriter headWriter(out.Dialect(), false);
+    WriteCaseHead(data, headWriter);
+    const QByteArray head = headWriter.Bytes();
+    for (int s = 1; s <= Situations.size(); ++s)
+        for (int d = 1; d <= Dimensions.size(); ++d) {
+            out.Cells(head);
+            out.Text(Situations[s - 1]);
+            out.Text(Dimensions[d - 1]);
+            WriteValue(spoiled.Cell[s][d] ? Options.MissingMark : scores[s][d], out);
+            out.EndRow();
+        }
+}
+
+TExportResult BuildExport(TOptionsClass& options, TGroupRun& run, const TExportChoices& choices)
+{
+    const TExportTable table(options, choices);
+    TCsvWriter out(choices.Dialect);
+    table.WriteHeader(out);
+    TExportResult result;
+    VisitCases(options, run, [&](TDataClass& data) {
+        table.WriteCase(data, out);
+        ++result.Cases;
+    });
+    result.Rows = out.Rows() - 1;
+    result.Bytes = out.Bytes();
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The export of a data directory for statistics programs: a wide table with
+// one row per case, or a long table with one row per case, situation and
+// dimension. Names, birth date and free texts only when asked for: an export
+// leaves the clinic more often than a case file does. Missing values are
+// empty cells, never the missing mark or the code 9.
+
+#include "group/CsvWriter.h"
+#include "group/GroupCases.h"
+
+#include <QStringList>
+
+struct TExportChoices {
+    bool Long = false;
+    bool WithNames = false;
+    TCsvDialect Dialect = TCsvDialect::Standard;
+};
+
+class TExportTable {
+public:
+    TExportTable(const TOptionsClass& options, const TExportChoices& choices);
+
+    // The column names of the table.
+    QStringList Columns() const;
+    // Writes the heading row.
+    void WriteHeader(TCsvWriter& out) const;
+    // Writes the row(s) of one loaded and scored case.
+    void WriteCase(const TDataClass& data, TCsvWriter& out) const;
+
+    // Column codes of the situations ("A".."F") and dimensions (the short
+    // labels of the settings, made safe as names; "D<n>" where a label is
+    // empty or repeated).
+    static QStringList SituationCodes(const TOptionsClass& options);
+    static QStringList DimensionCodes(const TOptionsClass& options);
+    // The code of a questionnaire kind in column names.
+    static QString KindCode(int kind);
+
+private:
+    const TOptionsClass& Options;
+    TExportChoices Choices;
+    QStringList Situations;
+    QStringList Dimensions;
+    QList<int> Kinds;
+
+    void WriteValue(float value, TCsvWriter& out) const;
+    void WriteCaseHead(const TDataClass& data, TCsvWriter& out) const;
+    void WriteWide(const TDataClass& data, TCsvWriter& out) const;
+    void WriteLong(const TDataClass& data, TCsvWriter& out) const;
+};
+
+// The whole export: every selected case read, the table built in memory.
+struct TExportResult {
+    QByteArray Bytes;
+    int Cases = 0;
+    int Rows = 0;
+};
+TExportResult BuildExport(TOptionsClass& options, TGroupRun& run, const TExportChoices& choices);

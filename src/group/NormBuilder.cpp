@@ -1,0 +1,506 @@
+#include "group/NormBuilder.h"
+
+#include "evaluation/FloatGuard.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace {
+
+const QString Separator = QStringLiteral("§");
+
+// The file texts use plain decimal notation: the RDQ of line 3 is read with
+// a pattern that knows no exponent.
+QString FixedNumber(float value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    char buffer[128];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+QString OneLine(QString text)
+{
+    text.replace(Separator, QStringLiteral("-"));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+enum class TLayout { Scores, Square };
+
+QStringList RowLabels(const TOptionsClass& options, TLayout layout)
+{
+    QStringList labels;
+    for (int r = 0; r <= options.LastResultRow; ++r) {
+        if (layout == TLayout::Square)
+            labels << (r >= 1 && r <= options.DimensionCount ? QStringLiteral("Dim %1 %2").arg(r).arg(options.DimensionShorts[r])
+                                                             : QStringLiteral("Zeile %1").arg(r));
+        else if (r == 0)
+            labels << QStringLiteral("Gesamt");
+        else if (r <= MaxSituations)
+            labels << QStringLiteral("Sit %1").arg(QChar(u'A' + r - 1));
+        else if (r == 7)
+            labels << QStringLiteral("AN/Kriterien");
+        else if (r == 8)
+            labels << QStringLiteral("DI/Kriterien");
+        else
+            labels << QStringLiteral("Zusatz %1").arg(r);
+    }
+    return labels;
+}
+
+// A method whose matrix can be computed from a case alone.
+struct TMethod {
+    QChar Letter;
+    int Number;
+    TLayout Layout;
+    QString Caption;
+};
+
+const std::vector<TMethod>& PrePostMethods()
+{
+    static const std::vector<TMethod> methods = {
+        {u't', 0, TLayout::Scores, QStringLiteral("Testergebnisse")},
+        {u'k', 2, TLayout::Scores, QStringLiteral("KLA-Personenparameter")},
+        {u's', 3, TLayout::Scores, QStringLiteral("Schwächen & Stärken")},
+        {u'i', 9, TLayout::Square, QStringLiteral("Interkorrelationen (Komorbidität)")},
+        {u'g', 13, TLayout::Scores, QStringLiteral("Situationengebundenheit")},
+    };
+    return methods;
+}
+
+tpResultMatrix Transform(const TDataClass& data, QChar letter)
+{
+    return RunGuarded([&] {
+        tpResultMatrix out;
+        FillMatrix(out, data.MissingMark);
+        switch (letter.unicode()) {
+        case u't':
+            out = data.RawScores();
+            break;
+        case u'k':
+            data.ComputePersonParameters(out);
+            break;
+        case u's':
+            data.ComputeStrengthsWeaknesses(out);
+            break;
+        case u'i':
+            data.ComputeIntercorrelations(out);
+            break;
+        case u'g':
+            data.ComputeSituationBoundness(out);
+            break;
+        }
+        return out;
+    });
+}
+
+// Computes into statistics; a case whose method fails (a layout without
+// enough situations, for one) is named in the errors and left out there.
+void AddTransform(TMatrixStatistics& statistics, const TDataClass& data, QChar letter, TErrorListClass& errors)
+{
+    try {
+        statistics.Add(Transform(data, letter));
+    } catch (const EMerlaError& failure) {
+        AddError(errors, data.PersData.FileName, failure.Message());
+    }
+}
+
+QString Description(const TNormRequest& request, int n, bool pairs)
+{
+    const QString sample = OneLine(request.Description.isEmpty() ? request.Name : request.Description);
+    return pairs ? QStringLiteral("%1 (n = %2 Paare)").arg(sample).arg(n) : QStringLiteral("%1 (n = %2)").arg(sample).arg(n);
+}
+
+struct TFileSpec {
+    QString Prefix;    // "tw_", "tr_", ...
+    QString Contents;  // line 2
+    TLayout Layout;
+};
+
+void AddMeanFiles(TNormPlan& plan, const TOptionsClass& options, const TNormRequest& request, const TFileSpec& spec,
+                  const TMatrixStatistics& statistics, bool pairs)
+{
+    tpResultMatrix means, deviations;
+    int fewValues = 0, noSpread = 0;
+    statistics.Result(means, deviations, fewValues, noSpread);
+    const QString description = Description(request, statistics.Count(), pairs);
+    const QStringList labels = RowLabels(options, spec.Layout);
+    const QString date = FormatDate(QDate::currentDate());
+    for (const bool deviation : {false, true}) {
+        TNormFile file;
+        file.FileName = spec.Prefix + request.Name + (deviation ? QStringLiteral(".dev") : QStringLiteral(".mea"));
+        file.Content = ResultFileBytes(description,
+                                       (deviation ? QStringLiteral("Standardabweichungen ") : QStringLiteral("Mittelwerte ")) +
+                                           spec.Contents + QStringLiteral(", erstellt am ") + date,
+                                       deviation ? deviations : means, labels, options.LastResultRow,
+                                       options.LastResultColumn);
+        file.N = statistics.Count();
+        file.FewValues = fewValues;
+        file.NoSpread = noSpread;
+        plan.Files.push_back(std::move(file));
+    }
+}
+
+// --- pairs of measurements --------------------------------------------------------
+
+QRegularExpression WildcardExpression(const QString& pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+class TMeasurementChoice {
+public:
+    explicit TMeasurementChoice(const QString& choice)
+        : Tag(choice), IsPattern(choice.contains(QLatin1Char('*')) || choice.contains(QLatin1Char('?'))),
+          Pattern(WildcardExpression(choice))
+    {
+    }
+    bool Matches(const QString& fileName) const
+    {
+        const QString base = fileName.endsWith(QStringLiteral(".itm"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+        if (IsPattern)
+            return Pattern.match(base).hasMatch();
+        return base.size() > 4 && base.mid(4).compare(Tag, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    QString Tag;
+    bool IsPattern;
+    QRegularExpression Pattern;
+};
+
+struct TPair {
+    QString Pre;
+    QString Post;
+};
+
+std::vector<TPair> FindPairs(const QStringList& files, const TNormRequest& request, QStringList& unpaired)
+{
+    const TMeasurementChoice pre(request.Pre), post(request.Post);
+    std::map<QString, std::pair<QStringList, QStringList>> persons;  // person key -> pre, post names
+    for (const QString& name : files) {
+        const bool isPre = pre.Matches(name), isPost = post.Matches(name);
+        if (isPre == isPost) {
+            if (isPre)
+                unpaired << name;  // fits both choices: which one it is stays open
+            continue;
+        }
+        auto& person = persons[name.left(4).toLower()];
+        (isPre ? person.first : person.second) << name;
+    }
+    std::vector<TPair> pairs;
+    for (const auto& [key, names] : persons) {
+        if (names.first.size() == 1 && names.second.size() == 1)
+            pairs.push_back({names.first.first(), names.second.first()});
+        else
+            unpaired << names.first << names.second;
+    }
+    return pairs;
+}
+
+void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest& request)
+{
+    if (request.Pre.trimmed().isEmpty() || request.Post.trimmed().isEmpty())
+        throw EMerlaError(QStringLiteral("Für Prä-Post-Normen werden beide Messungen gebraucht (Prä und Post)."));
+    TGroupRun& run = plan.Run;
+    const std::vector<TPair> pairs = FindPairs(run.Selected, request, plan.Unpaired);
+    struct TLetterStatistics {
+        TMatrixStatistics Pre, Post, Difference;
+        TMatrixCorrelation Retest;
+    };
+    std::vector<TLetterStatistics> statistics;
+    const int lastRow = options.LastResultRow, lastColumn = options.LastResultColumn;
+    for (std::size_t n = 0; n < PrePostMethods().size(); ++n)
+        statistics.push_back({TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
+                              TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
+                              TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
+                              TMatrixCorrelation(options.MissingMark, lastRow, lastColumn)});
+
+    TDataClass preCase(options), postCase(options);
+    for (const TPair& pair : pairs) {
+        const bool preRead = LoadGroupCase(preCase, pair.Pre, run.Errors);
+        const bool postRead = LoadGroupCase(postCase, pair.Post, run.Errors);
+        if (!preRead)
+            run.Unreadable << pair.Pre;
+        if (!postRead)
+            run.Unreadable << pair.Post;
+        if (!preRead || !postRead)
+            continue;
+        if (!request.IncludeIncomplete && (!preCase.AnswersComplete() || !postCase.AnswersComplete())) {
+            ++plan.IncompleteLeftOut;
+            continue;
+        }
+        ++plan.Cases;
+        plan.Sample->Add(preCase);
+        for (std::size_t n = 0; n < PrePostMethods().size(); ++n) {
+            const TMethod& method = PrePostMethods()[n];
+            try {
+                const tpResultMatrix before = Transform(preCase, method.Letter);
+                const tpResultMatrix after = Transform(postCase, method.Letter);
+                // The differences exactly as the comparison of the results
+                // window forms them (correlations on Fisher's z scale).
+                tpResultMatrix difference;
+                preCase.ComputePrePostDifference(difference, preCase.DataDirectory + pair.Post, true, method.Number);
+                statistics[n].Pre.Add(before);
+                statistics[n].Post.Add(after);
+                statistics[n].Difference.Add(difference);
+                statistics[n].Retest.Add(before, after);
+            } catch (const EMerlaError& failure) {
+                AddError(run.Errors, pair.Pre, method.Caption + QStringLiteral(": ") + failure.Message());
+            }
+        }
+    }
+    if (plan.Cases < 2)
+        throw EMerlaError(QStringLiteral("Für Prä-Post-Normen werden mindestens zwei vollständige Messpaare gebraucht "
+                                         "(gefunden: %1). Es wurde nichts geschrieben.")
+                              .arg(plan.Cases));
+
+    for (std::size_t n = 0; n < PrePostMethods().size(); ++n) {
+        const TMethod& method = PrePostMethods()[n];
+        const QString letter(method.Letter);
+        AddMeanFiles(plan, options, request, {letter + QStringLiteral("r_"), method.Caption + QStringLiteral(" prä"), method.Layout},
+                     statistics[n].Pre, true);
+        AddMeanFiles(plan, options, request, {letter + QStringLiteral("o_"), method.Caption + QStringLiteral(" post"), method.Layout},
+                     statistics[n].Post, true);
+        AddMeanFiles(plan, options, request,
+                     {letter + QStringLiteral("d_"), method.Caption + QStringLiteral(" Differenzen post - prä"), method.Layout},
+                     statistics[n].Difference, true);
+        tpResultMatrix correlations;
+        TNormFile file;
+        statistics[n].Retest.Result(correlations, file.FewValues, file.NoSpread);
+        file.N = statistics[n].Pre.Count();
+        file.FileName = letter + QStringLiteral("c_") + request.Name + QStringLiteral(".cor");
+        file.Content = ResultFileBytes(Description(request, file.N, true),
+                                       QStringLiteral("Retest-Korrelationen ") + method.Caption + QStringLiteral(", erstellt am ") +
+                                           FormatDate(QDate::currentDate()),
+                                       correlations, RowLabels(options, method.Layout), options.LastResultRow,
+                                       options.LastResultColumn);
+        plan.Files.push_back(std::move(file));
+    }
+}
+
+void PlanPlainNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest& request)
+{
+    const int lastRow = options.LastResultRow, lastColumn = options.LastResultColumn;
+    TMatrixStatistics scores(options.MissingMark, lastRow, lastColumn);
+    TMatrixStatistics strengths(options.MissingMark, lastRow, lastColumn);
+    TMatrixStatistics intercorrelations(options.MissingMark, lastRow, lastColumn);
+    TGroupRun& run = plan.Run;
+    VisitCases(options, run, [&](TDataClass& data) {
+        if (!request.IncludeIncomplete && !data.AnswersComplete()) {
+            ++plan.IncompleteLeftOut;
+            return;
+        }
+        ++plan.Cases;
+        plan.Sample->Add(data);
+        AddTransform(scores, data, u't', run.Errors);
+        AddTransform(strengths, data, u's', run.Errors);
+        AddTransform(intercorrelations, data, u'i', run.Errors);
+    });
+    if (plan.Cases < 2)
+        throw EMerlaError(QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht "
+                                         "(gefunden: %1). Es wurde nichts geschrieben.")
+                              .arg(plan.Cases));
+    AddMeanFiles(plan, options, request, {QStringLiteral("tw_"), QStringLiteral("Testergebnisse"), TLayout::Scores}, scores, false);
+    AddMeanFiles(plan, options, request, {QStringLiteral("sw_"), QStringLiteral("Schwächen & Stärken"), TLayout::Scores},
+                 strengths, false);
+    AddMeanFiles(plan, options, request,
+                 {QStringLiteral("ic_"), QStringLiteral("Interkorrelationen (Komorbidität)"), TLayout::Square},
+                 intercorrelations, false);
+}
+
+}  // namespace
+
+// --- statistics --------------------------------------------------------------------
+
+TMatrixStatistics::TMatrixStatistics(float missingMark, int lastRow, int lastColumn)
+    : MissingMark(missingMark), LastRow(std::clamp(lastRow, 0, ResultRows - 1)),
+      LastColumn(std::clamp(lastColumn, 0, ResultColumns - 1))
+{
+}
+
+void TMatrixStatistics::Add(const tpResultMatrix& m)
+{
+    ++Matrices;
+    for (int r = 0; r <= LastRow; ++r)
+        for (int c = 0; c <= LastColumn; ++c) {
+            const float value = m[r][c];
+            if (value == MissingMark || !std::isfinite(value))
+                continue;
+            // Welford's update: no loss of precision for large sums.
+            TCell& cell = Cells[r][c];
+            ++cell.N;
+            cell.NonZero = cell.NonZero || value != 0;
+            const long double delta = value - cell.Mean;
+            cell.Mean += delta / cell.N;
+            cell.M2 += delta * (value - cell.Mean);
+        }
+}
+
+void TMatrixStatistics::Result(tpResultMatrix& means, tpResultMatrix& deviations, int& fewValues, int& noSpread) const
+{
+    FillMatrix(means, MissingMark);
+    FillMatrix(deviations, MissingMark);
+    fewValues = noSpread = 0;
+    for (int r = 0; r <= LastRow; ++r)
+        for (int c = 0; c <= LastColumn; ++c) {
+            const TCell& cell = Cells[r][c];
+            if (cell.N == 0)
+                continue;
+            if (cell.N < 2) {
+                ++fewValues;
+                continue;
+            }
+            const float deviation = float(std::sqrt(cell.M2 / (cell.N - 1)));
+            if (!(deviation > 0)) {
+                if (cell.NonZero)
+                    ++noSpread;
+                continue;
+            }
+            means[r][c] = float(cell.Mean);
+            deviations[r][c] = deviation;
+        }
+}
+
+TMatrixCorrelation::TMatrixCorrelation(float missingMark, int lastRow, int lastColumn)
+    : MissingMark(missingMark), LastRow(std::clamp(lastRow, 0, ResultRows - 1)),
+      LastColumn(std::clamp(lastColumn, 0, ResultColumns - 1))
+{
+}
+
+void TMatrixCorrelation::Add(const tpResultMatrix& pre, const tpResultMatrix& post)
+{
+    for (int r = 0; r <= LastRow; ++r)
+        for (int c = 0; c <= LastColumn; ++c) {
+            const float x = pre[r][c], y = post[r][c];
+            if (x == MissingMark || y == MissingMark || !std::isfinite(x) || !std::isfinite(y))
+                continue;
+            TCell& cell = Cells[r][c];
+            ++cell.N;
+            cell.NonZero = cell.NonZero || x != 0 || y != 0;
+            const long double dx = x - cell.MeanX;
+            cell.MeanX += dx / cell.N;
+            const long double dy = y - cell.MeanY;
+            cell.MeanY += dy / cell.N;
+            cell.Sxx += dx * (x - cell.MeanX);
+            cell.Syy += dy * (y - cell.MeanY);
+            cell.Sxy += dx * (y - cell.MeanY);
+        }
+}
+
+void TMatrixCorrelation::Result(tpResultMatrix& correlations, int& fewValues, int& noSpread) const
+{
+    FillMatrix(correlations, MissingMark);
+    fewValues = noSpread = 0;
+    for (int r = 0; r <= LastRow; ++r)
+        for (int c = 0; c <= LastColumn; ++c) {
+            const TCell& cell = Cells[r][c];
+            if (cell.N == 0)
+                continue;
+            if (cell.N < 2) {
+                ++fewValues;
+                continue;
+            }
+            if (!(cell.Sxx > 0) || !(cell.Syy > 0)) {
+                if (cell.NonZero)
+                    ++noSpread;
+                continue;
+            }
+            correlations[r][c] = float(cell.Sxy / std::sqrt(cell.Sxx * cell.Syy));
+        }
+}
+
+// --- files ----------------------------------------------------------------------------
+
+QByteArray ResultFileBytes(const QString& description, const QString& contents, const tpResultMatrix& m,
+                           const QStringList& rowLabels, int lastRow, int lastColumn)
+{
+    QStringList lines;
+    lines << Separator + QStringLiteral("2") + Separator + QStringLiteral("MERLA-Normen") + Separator + OneLine(description) +
+                 Separator;
+    lines << OneLine(contents);
+    lines << QStringLiteral("$RDQ ") + FixedNumber(m[0][0]);
+    for (int r = 0; r <= lastRow; ++r) {
+        QString line = OneLine(rowLabels.value(r, QStringLiteral("Zeile %1").arg(r)));
+        for (int c = 0; c <= lastColumn; ++c)
+            line += Separator + FixedNumber(m[r][c]);
+        lines << line;
+    }
+    return JoinOemLines(lines);
+}
+
+int TNormPlan::EmptyCells() const
+{
+    int empty = 0;
+    for (const TNormFile& file : Files)
+        if (!file.FileName.endsWith(QStringLiteral(".dev")))
+            empty += file.FewValues + file.NoSpread;
+    return empty;
+}
+
+QStringList TNormPlan::FileNames() const
+{
+    QStringList names;
+    for (const TNormFile& file : Files)
+        names << file.FileName;
+    return names;
+}
+
+void CheckNormName(const QString& name)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,59}$"));
+    if (!allowed.match(name).hasMatch())
+        throw EMerlaError(QStringLiteral("Ungültiger Name für Normtabellen: \"%1\". Erlaubt sind Buchstaben ohne "
+                                         "Umlaute, Ziffern, \"_\" und \"-\" (höchstens 60 Zeichen).")
+                              .arg(name));
+}
+
+TNormPlan PlanNorms(TOptionsClass& options, TGroupRun run, const TNormRequest& request)
+{
+    CheckNormName(request.Name);
+    TNormPlan plan;
+    plan.Run = std::move(run);
+    plan.Sample = std::make_shared<TSampleDescription>(options);
+    if (request.PrePost())
+        PlanPrePostNorms(options, plan, request);
+    else
+        PlanPlainNorms(options, plan, request);
+    return plan;
+}
+
+QStringList ExistingNormFiles(const QString& directory, const TNormPlan& plan)
+{
+    QStringList existing;
+    for (const TNormFile& file : plan.Files)
+        if (QFileInfo::exists(WithSeparator(directory) + file.FileName))
+            existing << file.FileName;
+    return existing;
+}
+
+void WriteNorms(const QString& directory, const TNormPlan& plan, bool replace)
+{
+    const QStringList existing = ExistingNormFiles(directory, plan);
+    if (!replace && !existing.isEmpty())
+        throw EMerlaError(QStringLiteral("Die Normdateien %1 bestehen bereits. Es wurde nichts geschrieben.")
+                              .arg(existing.join(QStringLiteral(", "))));
+    for (const TNormFile& file : plan.Files)
+        SaveFileAtomically(WithSeparator(directory) + file.FileName, file.Content);
+}
