@@ -22,7 +22,7 @@ bool DisplayAvailable()
 #endif
 }
 
-int RunProgram()
+int RunProgram(const std::function<void(TSession&)>& prepare)
 {
     QApplication::setApplicationDisplayName(QString());
     ApplyProcessConventions();
@@ -35,6 +35,8 @@ int RunProgram()
     try {
         session = std::make_unique<TSession>();
         UseDesktopBrowser(*session->Report);
+        if (prepare)
+            prepare(*session);
         window = std::make_unique<TMain>(*session);
     } catch (const EMerlaError& error) {
         Dialogs().AskOkCancel(error.Message());
