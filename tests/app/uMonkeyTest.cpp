@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMap>
@@ -67,8 +68,12 @@ const std::vector<TRun> RegressionRuns = {
     // reused that open dialog; its OK then wrote to a case that no longer
     // existed (crash at step 285).
     {7, 300},
+    // Letters typed into a free criterion's value were saved, read back as an
+    // empty value, and the next save of the case (biographical data, step
+    // 706) dropped the criteria block: the case lost its criteria.
+    {6, 750},
 };
-const std::vector<unsigned> DefaultSeeds = {1, 3, 4};
+const std::vector<unsigned> DefaultSeeds = {1, 2, 3};
 
 int EnvironmentNumber(const char* name, int fallback)
 {
@@ -399,6 +404,18 @@ private:
 
     void WorkView(QAbstractItemView* view)
     {
+        // A header sorts or selects by its sections.
+        if (auto* header = qobject_cast<QHeaderView*>(view)) {
+            if (header->count() == 0)
+                return;
+            const int section = Pick(header->count());
+            const int middle = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+            const QPoint point = header->orientation() == Qt::Horizontal ? QPoint(middle, header->height() / 2)
+                                                                        : QPoint(header->width() / 2, middle);
+            Log(QStringLiteral("header of %1 section %2").arg(header->parentWidget()->objectName()).arg(section));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            return;
+        }
         QAbstractItemModel* model = view->model();
         const QModelIndex index = model->index(Pick(model->rowCount(view->rootIndex())),
                                                Pick(model->columnCount(view->rootIndex())), view->rootIndex());
