@@ -51,6 +51,7 @@
 #include <deque>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -74,6 +75,14 @@ const std::vector<TRun> RegressionRuns = {
     {6, 750},
 };
 const std::vector<unsigned> DefaultSeeds = {1, 2, 3};
+
+// Readable test names in ctest's output.
+void PrintTo(const TRun& run, std::ostream* out)
+{
+    *out << "seed " << run.Seed;
+    if (run.Steps > 0)
+        *out << ", " << run.Steps << " steps";
+}
 
 int EnvironmentNumber(const char* name, int fallback)
 {
