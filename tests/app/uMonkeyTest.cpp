@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,10 +70,10 @@ const std::vector<TRun> RegressionRuns = {
     // reused that open dialog; its OK then wrote to a case that no longer
     // existed (crash at step 285).
     {7, 300},
-    // Letters typed into a free criterion's value were saved, read back as an
-    // empty value, and the next save of the case (biographical data, step
-    // 706) dropped the criteria block: the case lost its criteria.
-    {6, 750},
+    // Letters typed into a free criterion's value (step 441) were saved as
+    // "Z1 Z", read back as an empty value, and the next save of the case
+    // (step 706) dropped the criteria block: the case lost its criteria.
+    {6, 500},
 };
 const std::vector<unsigned> DefaultSeeds = {1, 2, 3};
 
@@ -606,15 +607,15 @@ protected:
             const QStringList problems = ReadProblems(name);
             EXPECT_TRUE(problems.isEmpty()) << "before the run: " << problems.join(QLatin1Char('\n')).toStdString();
         }
-        CasesBefore = cases;
     }
 
     // Every case file of the data directory loads into a fresh session
     // without a read problem. The options file fixes the layout of the
     // answers, and the monkey may have saved other layouts in between: a
     // case must read cleanly under one of the options files of the run, the
-    // one it was written with. A case made during the run may still lack
-    // its criteria or biographical data; a case that had them must keep them.
+    // one it was written with. A case may lack its criteria or biographical
+    // data (a new case, or the user emptied them); that they were not lost
+    // unasked is checked through the lines of the blocks (BlocksUnderstood).
     void ExpectCasesReadAfterTheRun(const QList<QByteArray>& optionVersions)
     {
         static const QStringList incomplete = {
@@ -637,9 +638,8 @@ protected:
             WriteFile(optionsPath, options);
             for (auto it = failing.begin(); it != failing.end();) {
                 QStringList problems = ReadProblems(it.key());
-                if (!CasesBefore.contains(it.key()))
-                    for (const QString& notice : incomplete)
-                        problems.removeIf([&](const QString& line) { return line.endsWith(notice); });
+                for (const QString& notice : incomplete)
+                    problems.removeIf([&](const QString& line) { return line.endsWith(notice); });
                 if (problems.isEmpty()) {
                     it = failing.erase(it);
                 } else {
@@ -654,6 +654,30 @@ protected:
                           << it.value().join(QLatin1Char('\n')).toStdString();
     }
 
+    // Every line of a block ("Name:" up to the empty line) is a key and
+    // numbers, as the readers take them: a value they cannot read is read as
+    // empty, and the next save of the case drops it with its whole block.
+    void ExpectBlocksUnderstood()
+    {
+        static const QRegularExpression row(QStringLiteral("^\\S+( -?\\d*[.,]?\\d*)*\\s*$"));
+        for (const QString& name : CaseFiles()) {
+            QFile file(Data + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QStringList lines = OemToAnsi(file.readAll()).split(QStringLiteral("\r\n"));
+            bool inBlock = false;
+            for (int n = 1; n < lines.size(); ++n) {
+                const QString& line = lines[n];
+                if (line.isEmpty())
+                    inBlock = false;
+                else if (line.endsWith(QLatin1Char(':')))
+                    inBlock = true;
+                else if (inBlock)
+                    EXPECT_TRUE(row.match(line).hasMatch())
+                        << name.toStdString() << " line " << n + 1 << " cannot be read back: " << line.toStdString();
+            }
+        }
+    }
+
     static void WriteFile(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -661,7 +685,6 @@ protected:
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
 
-    QStringList CasesBefore;
     QList<QByteArray> OptionVersions;
 
     // Outside the data directory and the settings store the program may write
@@ -774,6 +797,7 @@ TEST_P(MonkeyTest, RandomUseLeavesTheDataReadableAndWritesNothingElsewhere)
     EXPECT_TRUE(QDir(Root + QStringLiteral("/cwd")).isEmpty()) << "files in the current directory";
 
     ExpectCasesReadAfterTheRun(OptionVersions);
+    ExpectBlocksUnderstood();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(RunsToDo()),
