@@ -5,6 +5,11 @@
 #   scripts/sanitize.sh            build in build-sanitize and run every test
 #   BUILD_DIR=dir scripts/sanitize.sh
 #   scripts/sanitize.sh -R Report  extra arguments go to ctest
+#   TARGETS="test_uMonkeyTest" scripts/sanitize.sh -R Monkey
+#                                  build only these targets
+#
+# The monkey test (random use of the whole program) takes many more steps
+# here than in ./test.sh: MONKEY_STEPS, 3000 unless set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -33,6 +38,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The options are exported before the build as well: test discovery runs the
 # instrumented test programs while building.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMERLA_SANITIZE=ON -DMERLA_BUILD_TESTS=ON >/dev/null
-cmake --build "$BUILD_DIR"
+export MONKEY_STEPS=${MONKEY_STEPS:-3000}
+if [ -n "${TARGETS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD_DIR" --target $TARGETS
+else
+    cmake --build "$BUILD_DIR"
+fi
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900 -j"$(nproc)" "$@"

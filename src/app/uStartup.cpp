@@ -59,7 +59,7 @@ QIcon ProgramIcon()
     return icon;
 }
 
-bool StartProgram(TProgram& program)
+bool StartProgram(TProgram& program, const std::function<void(TSession&)>& prepare)
 {
     QApplication::setApplicationDisplayName(QString());
     // The desktop entry's name, so a Wayland desktop shows its icon for our windows.
@@ -74,6 +74,8 @@ bool StartProgram(TProgram& program)
     try {
         program.Session = std::make_unique<TSession>();
         UseDesktopBrowser(*program.Session->Report);
+        if (prepare)
+            prepare(*program.Session);
         program.Window = std::make_unique<TMain>(*program.Session);
     } catch (const EMerlaError& error) {
         Dialogs().AskOkCancel(error.Message());
@@ -86,10 +88,10 @@ bool StartProgram(TProgram& program)
     return true;
 }
 
-int RunProgram()
+int RunProgram(const std::function<void(TSession&)>& prepare)
 {
     TProgram program;
-    if (!StartProgram(program))
+    if (!StartProgram(program, prepare))
         return 1;
     return QApplication::exec();
 }

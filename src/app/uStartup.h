@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QIcon;
@@ -17,13 +18,15 @@ struct TProgram {
 
 // Everything up to the main window on the screen: Qt's translations and the
 // process conventions, the session and the main window, shown maximised. A
-// failure is shown and gives false.
-bool StartProgram(TProgram& program);
+// failure is shown and gives false. prepare, when given, sees the session
+// once it is built and before the main window is made (a test run replaces
+// the browser opener there).
+bool StartProgram(TProgram& program, const std::function<void(TSession&)>& prepare = nullptr);
 
 // Runs the desktop program once the application object exists: builds the
 // settings, the case and the report writer, opens the main window and runs
 // the event loop. A failure while building them is shown and ends the program.
-int RunProgram();
+int RunProgram(const std::function<void(TSession&)>& prepare = nullptr);
 
 // False where no window can be opened at all (no display on a desktop
 // system); the program then says so in one line instead of failing inside Qt.

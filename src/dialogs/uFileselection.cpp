@@ -317,6 +317,7 @@ void TFileselection::lvFilesContextMenu(const QPoint& position)
 {
     if (lvFiles->selectedItems().size() != 1)
         return;
+    Umbennen1->setEnabled(CanRename());
     PopupMenu1->popup(lvFiles->viewport()->mapToGlobal(position));
 }
 
@@ -331,10 +332,15 @@ void TFileselection::cbFilterClick(bool checked)
     RefreshList(false);
 }
 
+// Renaming needs the case-data dialog; while that dialog is open (the list
+// was opened from it to take over a person's data) it cannot serve a second
+// case at the same time.
+bool TFileselection::CanRename() const { return PersData && !PersData->isVisible(); }
+
 void TFileselection::Umbennen1Click()
 {
     const QString oldName = SingleSelectedName();
-    if (oldName.isEmpty() || !PersData)
+    if (oldName.isEmpty() || !CanRename())
         return;
     const int row = SelectedRow();
     {

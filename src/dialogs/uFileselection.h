@@ -61,6 +61,7 @@ private:
     void lvFilesContextMenu(const QPoint& position);
     void cbFilterClick(bool checked);
     void Umbennen1Click();
+    bool CanRename() const;
     void Lschen1Click();
 
     void ShowRows();

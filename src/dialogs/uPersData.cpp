@@ -113,6 +113,11 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
 
 int TdlgPersData::Execute(TDataClass& target)
 {
+    // Already open for another case: that case stays the one the dialog
+    // works on (a second exec would return at once and leave the dialog
+    // pointing at a case that no longer exists).
+    if (isVisible())
+        return QDialog::Rejected;
     TargetCase = &target;
     return Dialogs().RunModal(*this);
 }

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -34,6 +36,11 @@ public:
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        // Every table reads its values back as numbers only: a text with
+        // letters would be saved, read back as empty and dropped with the
+        // next save of the case, together with the value it replaced.
+        static const QRegularExpression number(QStringLiteral("-?\\d*[.,]?\\d*"));
+        editor->setValidator(new QRegularExpressionValidator(number, editor));
         const int row = index.row();
         const int column = index.column();
         QObject::connect(editor, &QLineEdit::textEdited, editor, [this, row, column](const QString& text) {

@@ -98,8 +98,12 @@ void TdlgExport::btDirectoryClick()
 
 void TdlgExport::btOkClick()
 {
-    const QString file = edFile->text().trimmed();
-    if (file.isEmpty() || QFileInfo(file).fileName().isEmpty()) {
+    // A bare name belongs in the data directory, not wherever the program
+    // happened to be started.
+    const QString typed = edFile->text().trimmed();
+    const QString file = typed.isEmpty() ? typed
+                                         : QDir::toNativeSeparators(QDir(Session.Options.DataDir).absoluteFilePath(typed));
+    if (typed.isEmpty() || QFileInfo(file).fileName().isEmpty()) {
         Dialogs().Inform(QStringLiteral("Bitte geben Sie die Datei an, in die exportiert werden soll."));
         edFile->setFocus();
         return;

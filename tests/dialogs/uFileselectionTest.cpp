@@ -237,6 +237,42 @@ TEST_F(FileselectionTest, CancelledRenameLeavesTheFile)
     EXPECT_EQ(before, DataDir.Read(QStringLiteral("005wpre.itm")));
 }
 
+// The list opened from the case-data dialog ("Aus Liste") cannot rename: the
+// dialog renaming would use is the one already open, and reusing it left it
+// pointing at a case that no longer existed (a crash on its OK button).
+TEST_F(FileselectionTest, RenamingIsNotOfferedWhileTheCaseDialogIsOpen)
+{
+    Write("005wpre.itm", "01.01.1990", "Alt");
+    const QByteArray before = DataDir.Read(QStringLiteral("005wpre.itm"));
+    PersData->show();
+    Run(3, [&](QDialog& d) {
+        Select(d, 0);
+        QTreeWidget* list = List(d);
+        const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
+        QApplication::sendEvent(list->viewport(), &mouse);
+        auto* rename = Find<QAction>(&d, QStringLiteral("Umbennen1"));
+        EXPECT_FALSE(rename->isEnabled());
+        Find<QMenu>(&d, QStringLiteral("PopupMenu1"))->close();
+        // Triggered anyway (a shortcut): nothing opens, nothing changes.
+        rename->trigger();
+        EXPECT_EQ("005wpre.itm", SelectedName(d).toStdString());
+    });
+    PersData->hide();
+    EXPECT_EQ(before, DataDir.Read(QStringLiteral("005wpre.itm")));
+
+    // Once the case-data dialog is closed, renaming is offered again.
+    Run(0, [&](QDialog& d) {
+        Select(d, 0);
+        QTreeWidget* list = List(d);
+        const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+        QContextMenuEvent mouse(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
+        QApplication::sendEvent(list->viewport(), &mouse);
+        EXPECT_TRUE(Find<QAction>(&d, QStringLiteral("Umbennen1"))->isEnabled());
+        Find<QMenu>(&d, QStringLiteral("PopupMenu1"))->close();
+    });
+}
+
 TEST_F(FileselectionTest, OpeningLoadsTheCaseAndCloses)
 {
     Write("001m.itm", "01.01.1990", "Erster");

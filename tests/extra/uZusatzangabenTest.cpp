@@ -125,6 +125,24 @@ TEST_F(ZusatzangabenTest, CommaIsStoredAsPointWhileTheGridKeepsIt)
     EXPECT_EQ(QStringLiteral("\r\nPSSI:\r\n$$$1 12.5 55\r\n"), Appended());
 }
 
+// A value the case file cannot read back (letters, signs) is never taken:
+// it would be read as empty and the next save of the case would drop the
+// criterion altogether.
+TEST_F(ZusatzangabenTest, CellsTakeNumbersOnly)
+{
+    TZusatzangaben window(Session());
+    ScriptedDialogs().ExpectModal(QStringLiteral("Zusatzangaben"), [&](QDialog& dialog) {
+        TypeIntoCell(Grid(dialog), 0, 1, QStringLiteral("Z1x2,5a|"));
+        EXPECT_EQ(QStringLiteral("12,5"), Cell(dialog, 0, 1));
+        EXPECT_EQ(QStringLiteral("12.5"), window.GetWorkTable()->GetText(0, 0));
+        TypeIntoCell(Grid(dialog), 1, 1, QStringLiteral("-3"));
+        EXPECT_EQ(QStringLiteral("-3"), Cell(dialog, 1, 1));
+        Click(&dialog, QStringLiteral("btOk"));
+    });
+    EXPECT_EQ(QDialog::Accepted, window.Execute(0));
+    EXPECT_EQ(QStringLiteral("\r\nZusatzkriterien:\r\nZ1 12.5\r\nZ2 -3\r\n"), Appended());
+}
+
 TEST_F(ZusatzangabenTest, CancelLeavesCaseAndFileAlone)
 {
     TZusatzangaben window(Session());

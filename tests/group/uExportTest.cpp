@@ -3,6 +3,8 @@
 #include "group/uExport.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -28,6 +30,20 @@ TEST_F(ExportWindowTest, ExportsEveryCaseIntoTheDataDirectoryByDefault)
     EXPECT_TRUE(bytes.startsWith("file,gender,age,test_date,missing_answers,RDQ,"));
     EXPECT_EQ(bytes.count("\r\n"), 4);
     EXPECT_FALSE(bytes.contains("Müller"));
+}
+
+TEST_F(ExportWindowTest, ABareFileNameLandsInTheDataDirectory)
+{
+    TdlgExport dialog(Session());
+    const QString file = DataDir.File(QStringLiteral("studie.csv"));
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgExport"), [&](QDialog& d) {
+        Find<QLineEdit>(&d, QStringLiteral("edFile"))->setText(QStringLiteral("studie.csv"));
+        ScriptedDialogs().ExpectInform(QStringLiteral("3 Fälle wurden nach %1 exportiert (3 Zeilen).").arg(file));
+        Click(&d, QStringLiteral("btOk"));
+    });
+    EXPECT_EQ(Dialogs().RunModal(dialog), QDialog::Accepted);
+    EXPECT_FALSE(DataDir.Read(QStringLiteral("studie.csv")).isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("studie.csv"))));
 }
 
 TEST_F(ExportWindowTest, AsksBeforeItReplacesAFileAndWritesTheChosenTable)
