@@ -48,10 +48,7 @@ struct TBenchProcess {
 
 }  // namespace
 
-void PrepareBenchProcess()
-{
-    static TBenchProcess process;
-}
+void PrepareBenchProcess() { static TBenchProcess process; }
 
 int ShownMessageCount() { return MessageCount; }
 

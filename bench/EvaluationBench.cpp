@@ -84,7 +84,7 @@ struct TEvaluationEnvironment {
                 QString line = QStringLiteral("Dim %1 Item %2 Überprüfung").arg(d).arg(i).leftJustified(57);
                 for (int slot = 0; slot <= 6; ++slot)
                     line += (slot == 0 ? QStringLiteral("; ") : QStringLiteral(" ; "))
-                        + QString::number(0.5 + (d * 5 + i * 3 + slot * 7) % 13 * 0.2, 'f', 2);
+                            + QString::number(0.5 + (d * 5 + i * 3 + slot * 7) % 13 * 0.2, 'f', 2);
                 lines << line;
             }
             lines << QString();

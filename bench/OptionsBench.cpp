@@ -31,7 +31,8 @@ struct TOptionsEnvironment {
             Options.ItemTexts[d][0] = QStringLiteral("Dimension %1: Überschrift").arg(d);
             Options.DimensionShorts[d] = QStringLiteral("D%1").arg(d);
             for (int i = 1; i <= MaxItems; ++i)
-                Options.ItemTexts[d][i] = QStringLiteral("Item %1 der Dimension %2, ausführlich beschrieben").arg(i).arg(d);
+                Options.ItemTexts[d][i] =
+                    QStringLiteral("Item %1 der Dimension %2, ausführlich beschrieben").arg(i).arg(d);
         }
         Options.WriteOptions();
         if (!QFile::exists(Options.OptionsFileName()))

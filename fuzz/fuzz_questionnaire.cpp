@@ -14,8 +14,7 @@ namespace {
 int ReadKind(TZAClass& table, const QStringList& lines, TErrorListClass& errors)
 {
     if (table.Kind == 0)
-        return static_cast<TZAZusatzClass&>(table).ReadCriteriaFromLines(lines, QStringLiteral("001mfuz.itm"),
-                                                                          errors);
+        return static_cast<TZAZusatzClass&>(table).ReadCriteriaFromLines(lines, QStringLiteral("001mfuz.itm"), errors);
     return table.ReadFromLines(lines, QStringLiteral("001mfuz.itm"), errors);
 }
 

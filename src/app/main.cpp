@@ -7,7 +7,8 @@
 int main(int argc, char** argv)
 {
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "merla: Es ist kein Bildschirm verfügbar (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).\n");
+        std::fprintf(stderr,
+                     "merla: Es ist kein Bildschirm verfügbar (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).\n");
         return 1;
     }
     QApplication app(argc, argv);

@@ -40,14 +40,14 @@ void TWindowDialogService::ShowError(const QString& text, const QString& caption
 
 bool TWindowDialogService::AskYesNo(const QString& text, const QString& caption)
 {
-    return QMessageBox::question(ActiveParent(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(ActiveParent(), caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
 }
 
 bool TWindowDialogService::AskOkCancel(const QString& text, const QString& caption)
 {
-    return QMessageBox::warning(ActiveParent(), caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Ok) == QMessageBox::Ok;
+    return QMessageBox::warning(ActiveParent(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
 }
 
 QString TWindowDialogService::ChooseDirectory(const QString& caption, const QString& start)

@@ -34,8 +34,7 @@
 namespace {
 
 const QString NoCaseText = QStringLiteral("keine Falldaten gewählt!");
-const QString NotAvailableText =
-    QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
+const QString NotAvailableText = QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
 
 QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
@@ -43,9 +42,15 @@ QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF,
 QIcon ShortSelectionIcon(int index)
 {
     static const QStyle::StandardPixmap pixmaps[] = {
-        QStyle::SP_FileIcon,          QStyle::SP_DialogOpenButton,    QStyle::SP_FileDialogDetailedView,
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView, QStyle::SP_DialogSaveButton,
-        QStyle::SP_DialogDiscardButton, QStyle::SP_FileIcon,          QStyle::SP_DialogCloseButton,
+        QStyle::SP_FileIcon,
+        QStyle::SP_DialogOpenButton,
+        QStyle::SP_FileDialogDetailedView,
+        QStyle::SP_FileDialogContentsView,
+        QStyle::SP_FileDialogListView,
+        QStyle::SP_DialogSaveButton,
+        QStyle::SP_DialogDiscardButton,
+        QStyle::SP_FileIcon,
+        QStyle::SP_DialogCloseButton,
     };
     return QApplication::style()->standardIcon(pixmaps[index]);
 }
@@ -152,12 +157,12 @@ void TMain::CreateMenus()
                              &TMain::OpenFileClick);
     completeQuestions = AddMenuAction(Merla1, QStringLiteral("completeQuestions"),
                                       QStringLiteral("Fragen vervollständigen"), &TMain::completeQuestionsClick);
-    Grunddatenbearbeiten1 = AddMenuAction(Merla1, QStringLiteral("Grunddatenbearbeiten1"),
-                                          QStringLiteral("&Persönliche Angaben  bearbeiten"),
-                                          &TMain::Grunddatenbearbeiten1Click);
-    writeTableauToReport = AddMenuAction(Merla1, QStringLiteral("writeTableauToReport"),
-                                         QStringLiteral("Itemantworten im Report speichern"),
-                                         &TMain::writeTableauToReportClick);
+    Grunddatenbearbeiten1 =
+        AddMenuAction(Merla1, QStringLiteral("Grunddatenbearbeiten1"),
+                      QStringLiteral("&Persönliche Angaben  bearbeiten"), &TMain::Grunddatenbearbeiten1Click);
+    writeTableauToReport =
+        AddMenuAction(Merla1, QStringLiteral("writeTableauToReport"),
+                      QStringLiteral("Itemantworten im Report speichern"), &TMain::writeTableauToReportClick);
     Anonymisieren2 = AddMenuAction(Merla1, QStringLiteral("Anonymisieren2"), QStringLiteral("Anonymisieren"),
                                    &TMain::Anonymisieren2Click);
     Beenden1 = AddMenuAction(Merla1, QStringLiteral("Beenden1"), QStringLiteral("Beenden"), &TMain::Beenden1Click);
@@ -199,12 +204,9 @@ void TMain::CreateMenus()
         const char* Caption;
         void (TMain::*Handler)();
     } groupEntries[] = {
-        {"Testanalyse", &TMain::NotAvailableClick},
-        {"Mittelwerte, Normen", &TMain::NormTablesClick},
-        {"Stichprobencharakteristik", &TMain::SampleClick},
-        {"Paarvergleiche", &TMain::NotAvailableClick},
-        {"Varianzanalyse", &TMain::NotAvailableClick},
-        {"...Korrelationsanalysen", &TMain::NotAvailableClick},
+        {"Testanalyse", &TMain::NotAvailableClick},         {"Mittelwerte, Normen", &TMain::NormTablesClick},
+        {"Stichprobencharakteristik", &TMain::SampleClick}, {"Paarvergleiche", &TMain::NotAvailableClick},
+        {"Varianzanalyse", &TMain::NotAvailableClick},      {"...Korrelationsanalysen", &TMain::NotAvailableClick},
     };
     for (const auto& entry : groupEntries)
         AddMenuAction(Statistik1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
@@ -224,13 +226,14 @@ void TMain::CreateMenus()
 
     Allgemein1 = bar->addMenu(QStringLiteral("Allgemein"));
     Allgemein1->setObjectName(QStringLiteral("Allgemein1"));
-    Reporteanzeigen1 = AddMenuAction(Allgemein1, QStringLiteral("Reporteanzeigen1"),
-                                     QStringLiteral("Reporte anzeigen"), &TMain::Reporteanzeigen1Click);
+    Reporteanzeigen1 = AddMenuAction(Allgemein1, QStringLiteral("Reporteanzeigen1"), QStringLiteral("Reporte anzeigen"),
+                                     &TMain::Reporteanzeigen1Click);
     Verzeichniswechseln1 = AddMenuAction(Allgemein1, QStringLiteral("Verzeichniswechseln1"),
                                          QStringLiteral("Verzeichnis wechseln"), &TMain::Verzeichniswechseln1Click);
     Anonymisieren1 = AddMenuAction(Allgemein1, QStringLiteral("Anonymisieren1"), QStringLiteral("Liste anonymisieren"),
                                    &TMain::Anonymisieren1Click);
-    Optionen1 = AddMenuAction(Allgemein1, QStringLiteral("Optionen1"), QStringLiteral("Optionen"), &TMain::Optionen1Click);
+    Optionen1 =
+        AddMenuAction(Allgemein1, QStringLiteral("Optionen1"), QStringLiteral("Optionen"), &TMain::Optionen1Click);
     InfozumProgramm1 = AddMenuAction(Allgemein1, QStringLiteral("InfozumProgramm1"),
                                      QStringLiteral("Info zum Programm"), &TMain::InfozumProgramm1Click);
 }
@@ -390,8 +393,8 @@ void TMain::ApplyLayout()
     if (columns == 0)
         return;
     const int available = sgAnswers->viewport()->width();
-    const int width = std::max(sgAnswers->fontMetrics().horizontalAdvance(QStringLiteral("-9")) + 4,
-                               available / columns - 1);
+    const int width =
+        std::max(sgAnswers->fontMetrics().horizontalAdvance(QStringLiteral("-9")) + 4, available / columns - 1);
     for (int column = 1; column < columns; ++column)
         sgAnswers->setColumnWidth(column, width);
     // Column 0 takes what is left, so the tableau fills the grid exactly.

@@ -17,22 +17,38 @@ struct TCriterionLabel {
 
 // Criterion 15 depends on the setting Criminal and is filled in apart.
 const TCriterionLabel CriterionLabels[MaxCriteria] = {
-    {u"eigener Familienstand", u"FS"},       {u"Familienstand der Eltern", u"FSE"},
-    {u"Stiefeltern", u"Stief"},              {u"Heim / WG", u"Heim"},
-    {u"Familienklima", u"FamK"},             {u"Geschwisterzahl", u"GschZ"},
-    {u"Schulklassen", u"Kl"},                {u"Schulart", u"SCH"},
-    {u"Deutsch", u"Deu"},                    {u"Mathematik", u"Ma"},
-    {u"Konzentration", u"Konz"},             {u"Berufsausbildung", u"Beruf"},
-    {u"Zahl der Hobbys", u"Z_Hobby"},        {u"Intensität der Hobbys", u"I_Hobby"},
-    {nullptr, u"Freu"},                      {u"Dauer der Partnerschaft", u"Part"},
-    {u"Alkoholkonsum", u"Alk"},              {u"Drogenkonsum", u"Drog"},
-    {u"Psychiatrieaufenthalte", u"Psych"},   {u"Deliktschwere", u"D_Schw"},
-    {u"Delikthäufigkeit", u"D_Freq"},        {u"Gewinn durch Delikte", u"D_Gew"},
-    {u"Aufklärungsrate", u"Rate"},           {u"Geldverbrauch (Monat)", u"Geld"},
-    {u"Gerichtserfahrung", u"G_Erf"},        {u"Straferwartung", u"Straf_Er"},
-    {u"Strafhöhe", u"Straf_H"},              {u"Strafempfinden", u"Straf_Em"},
-    {u"Rückfällig", u"Rueckf"},              {u"Rückfällig (n. 5 J.)", u"Rueckf5"},
-    {u"Alter", u"Alter"},                    {u"Meßzeitpunkt", u"T"},
+    {u"eigener Familienstand", u"FS"},
+    {u"Familienstand der Eltern", u"FSE"},
+    {u"Stiefeltern", u"Stief"},
+    {u"Heim / WG", u"Heim"},
+    {u"Familienklima", u"FamK"},
+    {u"Geschwisterzahl", u"GschZ"},
+    {u"Schulklassen", u"Kl"},
+    {u"Schulart", u"SCH"},
+    {u"Deutsch", u"Deu"},
+    {u"Mathematik", u"Ma"},
+    {u"Konzentration", u"Konz"},
+    {u"Berufsausbildung", u"Beruf"},
+    {u"Zahl der Hobbys", u"Z_Hobby"},
+    {u"Intensität der Hobbys", u"I_Hobby"},
+    {nullptr, u"Freu"},
+    {u"Dauer der Partnerschaft", u"Part"},
+    {u"Alkoholkonsum", u"Alk"},
+    {u"Drogenkonsum", u"Drog"},
+    {u"Psychiatrieaufenthalte", u"Psych"},
+    {u"Deliktschwere", u"D_Schw"},
+    {u"Delikthäufigkeit", u"D_Freq"},
+    {u"Gewinn durch Delikte", u"D_Gew"},
+    {u"Aufklärungsrate", u"Rate"},
+    {u"Geldverbrauch (Monat)", u"Geld"},
+    {u"Gerichtserfahrung", u"G_Erf"},
+    {u"Straferwartung", u"Straf_Er"},
+    {u"Strafhöhe", u"Straf_H"},
+    {u"Strafempfinden", u"Straf_Em"},
+    {u"Rückfällig", u"Rueckf"},
+    {u"Rückfällig (n. 5 J.)", u"Rueckf5"},
+    {u"Alter", u"Alter"},
+    {u"Meßzeitpunkt", u"T"},
 };
 constexpr int FriendsCriterion = 15;
 constexpr int CategoricalCriterion = 5;  // family climate holds categories, not measures
@@ -43,10 +59,7 @@ constexpr int PersDatHeaderLines = 3;
 // code page and never converted.
 const QByteArray CriteriaHeading = QByteArrayLiteral("Pers\"nliche Angaben:\r\n");
 
-QString CriterionLine(int number, const QString& value)
-{
-    return QStringLiteral("$$%1 %2").arg(number).arg(value);
-}
+QString CriterionLine(int number, const QString& value) { return QStringLiteral("$$%1 %2").arg(number).arg(value); }
 
 }  // namespace
 

@@ -48,10 +48,7 @@ tpPersData UnusableHeader(const QString& fileName)
     return record;
 }
 
-double ParseHeaderDate(const QString& text, bool& ok)
-{
-    return DateToDays(ParseDate(text, DaysToDate(0), ok));
-}
+double ParseHeaderDate(const QString& text, bool& ok) { return DateToDays(ParseDate(text, DaysToDate(0), ok)); }
 
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
@@ -96,8 +93,7 @@ bool ParseAnswer(QStringView piece, std::int8_t& answer, QString& failure)
 
 // --- header ---------------------------------------------------------------------
 
-tpPersData TDataClass::ParseCaseHeader(const QString& fileName, const QString& headerLine,
-                                       TErrorListClass& errors)
+tpPersData TDataClass::ParseCaseHeader(const QString& fileName, const QString& headerLine, TErrorListClass& errors)
 {
     QStringList parts;
     if (SplitText(headerLine, FieldSeparator, parts) != HeaderParts - 1)
@@ -140,9 +136,8 @@ QString TDataClass::BuildHeaderText() const
     if (!p.FirstName.isEmpty())
         name += QStringLiteral(", ") + p.FirstName;
     const QString separator(FieldSeparator);
-    const QString header = separator + QStringLiteral("1") + separator + p.SourceFileName + separator + name
-                           + separator + FormatDate(DaysToDate(p.DoB)) + separator
-                           + FormatDate(DaysToDate(p.DoI)) + separator;
+    const QString header = separator + QStringLiteral("1") + separator + p.SourceFileName + separator + name + separator
+                           + FormatDate(DaysToDate(p.DoB)) + separator + FormatDate(DaysToDate(p.DoI)) + separator;
 
     const long long days = RoundHalfEven((long double)p.DoI - p.DoB);
     const QString age = QStringLiteral("Alter:  %1; %2").arg(days / 365).arg(days % 365 / 30);
@@ -226,8 +221,7 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
             QString failure = QStringLiteral("kein Wert vorhanden");
             if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
                 continue;
-            AddError(errors, name,
-                     QString::asprintf("Item in Sit %d, Dim %d, Item %d : ", s, d, i) + failure);
+            AddError(errors, name, QString::asprintf("Item in Sit %d, Dim %d, Item %d : ", s, d, i) + failure);
         }
     }
     return true;

@@ -39,11 +39,10 @@ QString RecordTagOf(const QString& fileName, bool hasGenderLetter)
 
 bool IsValidCaseNumber(const QString& caseNumber)
 {
-    return caseNumber.size() == 3
-           && std::all_of(caseNumber.begin(), caseNumber.end(), [](QChar c) {
-                  return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                         || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
-              });
+    return caseNumber.size() == 3 && std::all_of(caseNumber.begin(), caseNumber.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                      || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
+           });
 }
 
 bool CaseFileExists(const QString& directory, const QString& fileName)

@@ -270,9 +270,9 @@ QString TDataClass::ReadFileCaption(const QString& path, TErrorListClass& errors
         AddError(errors, info.fileName(), QStringLiteral("Dateikopf lesen: ") + InvalidHeader);
         return UnknownCaption;
     }
-    const QString caption = caseFile ? info.fileName().left(3) + QStringLiteral(" - ") + parts[3]
-                                           + QStringLiteral(" am ") + parts[5]
-                                     : parts[3];
+    const QString caption =
+        caseFile ? info.fileName().left(3) + QStringLiteral(" - ") + parts[3] + QStringLiteral(" am ") + parts[5]
+                 : parts[3];
     return caption.left(CaptionLength);
 }
 

@@ -117,8 +117,7 @@ public:
     tpPersData ReadCaseHeader(const QString& path, TErrorListClass& errors) const;
     // The header record from a decoded first line; a line of other than
     // seven "§" parts gives HeaderState 3 and "???" names.
-    static tpPersData ParseCaseHeader(const QString& fileName, const QString& headerLine,
-                                      TErrorListClass& errors);
+    static tpPersData ParseCaseHeader(const QString& fileName, const QString& headerLine, TErrorListClass& errors);
 
     // Writes the whole case file in one atomic replacement; EMerlaError when
     // it cannot be written (the old file then stays as it was).
@@ -276,8 +275,8 @@ public:
     void ComputePrePostDifference(tpResultMatrix& out, const QString& path, bool otherIsPost, int method) const;
     // Cronbach & Furby's regression correction of the differences; files:
     // other case, pre means (only their ".dev" is read), post means, reliabilities.
-    void ComputeResidualCorrection(tpResultMatrix& out, const tpResultMatrix& difference, bool otherIsPost,
-                                   QChar kind, const QStringList& files) const;
+    void ComputeResidualCorrection(tpResultMatrix& out, const tpResultMatrix& difference, bool otherIsPost, QChar kind,
+                                   const QStringList& files) const;
     // Levels of paired t tests of the item answers, post against pre.
     void ComputePseudoT(tpResultMatrix& out, const QStringList& files, bool otherIsPost) const;
     // Steyer's individual effect size; files: other case, pre means, reliabilities.
@@ -294,8 +293,7 @@ private:
     bool AdditionalDataFound = false;
 
     void FillCriterionTables();
-    void RunCaseLoad(const QString& name, TErrorListClass& errors,
-                     const std::function<QStringList()>& readAnswerFile);
+    void RunCaseLoad(const QString& name, TErrorListClass& errors, const std::function<QStringList()>& readAnswerFile);
     bool ReadSituationLine(const QString& name, int situation, const QString& line, TErrorListClass& errors);
     void ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors);
     void ReadQuestionnaires(const QString& name, const QStringList& lines, TErrorListClass& errors);

@@ -77,11 +77,9 @@ struct TScanKind {
 class TFilterScan {
 public:
     TFilterScan(const TOptionsClass& options, const QString& directory)
-        : Directory(directory),
-          PersDatIndex(TPersDatIndexScope::Active(directory)),
+        : Directory(directory), PersDatIndex(TPersDatIndexScope::Active(directory)),
           FreeSlotsEnabled(options.FreeSlotsEnabled),
-          Situations(std::clamp<int>(options.SituationCount, 0, MaxSituations)),
-          MissingMark(options.MissingMark)
+          Situations(std::clamp<int>(options.SituationCount, 0, MaxSituations)), MissingMark(options.MissingMark)
     {
         static const QRegularExpression patternCharacters(QStringLiteral("[\\\\^$.|?*+()\\[\\]{}]"));
         for (int kind = 0; kind < QuestionnaireKinds; ++kind) {
@@ -268,9 +266,8 @@ bool StartsWith(QByteArrayView line, const QByteArray& prefix)
 // The lines that start with the header of the kind, in order.
 using THeaderLines = QVarLengthArray<qsizetype, 8>;
 
-std::optional<std::vector<char>> ScanKindCells(const TLines& lines, const THeaderLines& headers,
-                                               const TScanKind& kind, int blockLimit, bool compareMissingMark,
-                                               float missingMark, int& taken)
+std::optional<std::vector<char>> ScanKindCells(const TLines& lines, const THeaderLines& headers, const TScanKind& kind,
+                                               int blockLimit, bool compareMissingMark, float missingMark, int& taken)
 {
     std::vector<char> cells(std::size_t(kind.Rows * kind.Cols), 0);
     taken = 0;
@@ -334,7 +331,6 @@ std::optional<std::vector<char>> ScanKindCells(const TLines& lines, const THeade
     }
     return cells;
 }
-
 
 bool HasPatternCharacter(const QString& key)
 {
@@ -415,8 +411,8 @@ std::optional<bool> TFilterClass::ScanMatches(const QString& path, const TFilter
         }
         int taken = 0;
         const bool freeCriteria = kind == 0;
-        std::optional<std::vector<char>> cells =
-            ScanKindCells(lines, headers[kind], scanKind, freeCriteria ? scanKind.Rows : -1, freeCriteria, scan.MissingMark, taken);
+        std::optional<std::vector<char>> cells = ScanKindCells(
+            lines, headers[kind], scanKind, freeCriteria ? scanKind.Rows : -1, freeCriteria, scan.MissingMark, taken);
         if (!cells || (freeCriteria && scan.FreeSlotsEnabled && taken == 0))
             return std::nullopt;
         valid[kind] = std::all_of(cells->begin(), cells->end(), [](char state) { return state != 0; });

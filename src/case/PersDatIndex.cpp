@@ -8,16 +8,12 @@ namespace {
 
 thread_local const TPersDatIndexScope* ActivePersDatIndex = nullptr;
 
-QString ComparableDirectory(const QString& directory)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(directory));
-}
+QString ComparableDirectory(const QString& directory) { return QDir::cleanPath(QDir::fromNativeSeparators(directory)); }
 
 }  // namespace
 
 TPersDatIndexScope::TPersDatIndexScope(const QString& directory)
-    : Directory(ComparableDirectory(directory)),
-      Names(ListFiles(directory, {QStringLiteral("*PERS.DAT")})),
+    : Directory(ComparableDirectory(directory)), Names(ListFiles(directory, {QStringLiteral("*PERS.DAT")})),
       Outer(ActivePersDatIndex)
 {
     ActivePersDatIndex = this;

@@ -21,15 +21,21 @@ namespace {
 
 // --- arguments ------------------------------------------------------------------
 
-const QStringList ValueOptions = {QStringLiteral("--data-dir"), QStringLiteral("--case"),
-                                  QStringLiteral("--compare-files"), QStringLiteral("--run"),
-                                  QStringLiteral("--pattern"), QStringLiteral("--check-criteria"),
-                                  QStringLiteral("--check-questionnaires"), QStringLiteral("--chart"),
-                                  QStringLiteral("--output"), QStringLiteral("--name"), QStringLiteral("--description")};
-const QStringList FlagOptions = {QStringLiteral("--defaults"), QStringLiteral("--post"), QStringLiteral("--pre"),
-                                 QStringLiteral("--check-answers"), QStringLiteral("--long"),
-                                 QStringLiteral("--excel"), QStringLiteral("--with-names"),
-                                 QStringLiteral("--force"), QStringLiteral("--include-incomplete")};
+const QStringList ValueOptions = {QStringLiteral("--data-dir"),
+                                  QStringLiteral("--case"),
+                                  QStringLiteral("--compare-files"),
+                                  QStringLiteral("--run"),
+                                  QStringLiteral("--pattern"),
+                                  QStringLiteral("--check-criteria"),
+                                  QStringLiteral("--check-questionnaires"),
+                                  QStringLiteral("--chart"),
+                                  QStringLiteral("--output"),
+                                  QStringLiteral("--name"),
+                                  QStringLiteral("--description")};
+const QStringList FlagOptions = {
+    QStringLiteral("--defaults"),      QStringLiteral("--post"),  QStringLiteral("--pre"),
+    QStringLiteral("--check-answers"), QStringLiteral("--long"),  QStringLiteral("--excel"),
+    QStringLiteral("--with-names"),    QStringLiteral("--force"), QStringLiteral("--include-incomplete")};
 // For norms, --pre and --post name the two measurements; for evaluate they
 // are switches.
 const QStringList NormValueOptions = {QStringLiteral("--pre"), QStringLiteral("--post")};
@@ -281,8 +287,8 @@ const QStringList FilterOptions = {"--pattern", "--check-answers", "--check-crit
 void ApplyFilterOptions(TCliSession& session, const TArguments& arguments)
 {
     TFilterChoices choices;
-    choices.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") ||
-                     arguments.Has("--check-criteria") || arguments.Has("--check-questionnaires");
+    choices.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") || arguments.Has("--check-criteria")
+                     || arguments.Has("--check-questionnaires");
     choices.Pattern = arguments.Has("--pattern") ? arguments.Value("--pattern") : QString();
     choices.CheckAnswers = arguments.Has("--check-answers");
     choices.CheckCriteria = arguments.Has("--check-criteria");
@@ -348,8 +354,8 @@ void SetRunReport(TJson& document, TCliSession& session, const TGroupRun& run)
 
 TCliOutput ExportCommand(const TArguments& arguments)
 {
-    AllowOnly(arguments, QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + FilterOptions,
-              1);
+    AllowOnly(arguments,
+              QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + FilterOptions, 1);
     if (arguments.Has("--force") && !arguments.Has("--output"))
         throw EUsageError(QStringLiteral("--force gilt nur mit --output."));
     TCliSession session(arguments.Value("--data-dir"));
@@ -372,9 +378,10 @@ TCliOutput ExportCommand(const TArguments& arguments)
     if (output.isEmpty()) {
         session.Report(run.Errors);
         out.Bytes = result.Bytes;
-        out.Notice = QStringLiteral("%1 exportiert (%2).")
-                         .arg(result.Cases == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(result.Cases),
-                              result.Rows == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(result.Rows));
+        out.Notice =
+            QStringLiteral("%1 exportiert (%2).")
+                .arg(result.Cases == 1 ? QStringLiteral("1 Fall") : QStringLiteral("%1 Fälle").arg(result.Cases),
+                     result.Rows == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(result.Rows));
         for (const QString& name : run.Unreadable)
             out.Notice += QStringLiteral("\nNicht lesbar, ausgelassen: ") + name;
         return out;
@@ -392,8 +399,8 @@ TCliOutput ExportCommand(const TArguments& arguments)
 TJson NormsCommand(const TArguments& arguments)
 {
     AllowOnly(arguments,
-              QStringList{"--data-dir", "--name", "--description", "--pre", "--post", "--include-incomplete", "--force"} +
-                  FilterOptions,
+              QStringList{"--data-dir", "--name", "--description", "--pre", "--post", "--include-incomplete", "--force"}
+                  + FilterOptions,
               1);
     if (!arguments.Has("--name"))
         throw EUsageError(QStringLiteral("norms braucht --name."));
@@ -541,9 +548,8 @@ TJson EvaluateCommandFromArguments(const TArguments& arguments)
         throw EUsageError(QStringLiteral("evaluate braucht --case und mindestens ein --run."));
     if (arguments.Has("--post") && arguments.Has("--pre"))
         throw EUsageError(QStringLiteral("--post und --pre schließen einander aus."));
-    const QStringList compareFiles = arguments.Has("--compare-files")
-                                         ? arguments.Value("--compare-files").split(QLatin1Char(','))
-                                         : QStringList();
+    const QStringList compareFiles =
+        arguments.Has("--compare-files") ? arguments.Value("--compare-files").split(QLatin1Char(',')) : QStringList();
     CheckRunArguments(arguments.All("--run"));
     TCliSession session(arguments.Value("--data-dir"));
     return EvaluateCommand(session, arguments.Value("--case"), !arguments.Has("--pre"), compareFiles,
@@ -557,11 +563,10 @@ TJson ReportCommandFromArguments(const TArguments& arguments)
         throw EUsageError(QStringLiteral("report braucht --case und mindestens ein --run."));
     if (arguments.Has("--post") && arguments.Has("--pre"))
         throw EUsageError(QStringLiteral("--post und --pre schließen einander aus."));
-    const TReportChartChoice chart = arguments.Has("--chart") ? ParseChartChoice(arguments.Value("--chart"))
-                                                              : TReportChartChoice();
-    const QStringList compareFiles = arguments.Has("--compare-files")
-                                         ? arguments.Value("--compare-files").split(QLatin1Char(','))
-                                         : QStringList();
+    const TReportChartChoice chart =
+        arguments.Has("--chart") ? ParseChartChoice(arguments.Value("--chart")) : TReportChartChoice();
+    const QStringList compareFiles =
+        arguments.Has("--compare-files") ? arguments.Value("--compare-files").split(QLatin1Char(',')) : QStringList();
     CheckRunArguments(arguments.All("--run"));
     TCliSession session(arguments.Value("--data-dir"));
     return ReportCommand(session, arguments.Value("--case"), !arguments.Has("--pre"), compareFiles,

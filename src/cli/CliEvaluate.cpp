@@ -80,8 +80,8 @@ void CheckRunArguments(const QStringList& runs)
         ParseRun(run, QString());
 }
 
-TJson EvaluateCommand(TCliSession& session, const QString& caseFile, bool otherIsPost,
-                      const QStringList& compareFiles, const QStringList& runs)
+TJson EvaluateCommand(TCliSession& session, const QString& caseFile, bool otherIsPost, const QStringList& compareFiles,
+                      const QStringList& runs)
 {
     const QString dataDir = session.Options.DataDir;
     QList<TRunRequest> requests;

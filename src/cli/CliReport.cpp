@@ -82,9 +82,9 @@ public:
     TWindowDriver(TErgebnisse& window, TBatchDialogs& dialogs)
         : Window(window), Dialogs(dialogs), lbMethod(Child<QListWidget>("lbMethod")),
           lvHelpFiles(Child<QTreeWidget>("lvHelpFiles")), lbPrePostFuncts(Child<QListWidget>("lbPrePostFuncts")),
-          lbCriteriaSelection(Child<QListWidget>("lbCriteriaSelection")), cbShowGraphic(Child<QCheckBox>("cbShowGraphic")),
-          btPrePost(Child<QPushButton>("btPrePost")), PageControl1(Child<QTabWidget>("PageControl1")),
-          tsKriterien(Child<QWidget>("tsKriterien"))
+          lbCriteriaSelection(Child<QListWidget>("lbCriteriaSelection")),
+          cbShowGraphic(Child<QCheckBox>("cbShowGraphic")), btPrePost(Child<QPushButton>("btPrePost")),
+          PageControl1(Child<QTabWidget>("PageControl1")), tsKriterien(Child<QWidget>("tsKriterien"))
     {
     }
 
@@ -248,8 +248,8 @@ TReportChartChoice ParseChartChoice(const QString& value)
     return choice;
 }
 
-TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsPost,
-                    const QStringList& compareFiles, const QStringList& runs, const TReportChartChoice& chart)
+TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsPost, const QStringList& compareFiles,
+                    const QStringList& runs, const TReportChartChoice& chart)
 {
     const QString dataDir = session.Options.DataDir;
     QList<QPair<int, QString>> requests;
@@ -314,8 +314,7 @@ TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsP
 
     const QString directory = report.GetCurrentReportDir();
     TJson pictures = TJson::EmptyArray();
-    const QStringList names =
-        QDir(directory).entryList({QStringLiteral("grf_*.bmp")}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(directory).entryList({QStringLiteral("grf_*.bmp")}, QDir::Files, QDir::Name);
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return a.mid(4).section(QLatin1Char('.'), 0, 0).toInt() < b.mid(4).section(QLatin1Char('.'), 0, 0).toInt();

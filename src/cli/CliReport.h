@@ -21,5 +21,5 @@ TReportChartChoice ParseChartChoice(const QString& value);
 // draws table and chart and hands them to the report writer, exactly as when
 // a user clicks through it, so the report pages and pictures of the tool and
 // of the program come from one code path. Needs a QApplication.
-TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsPost,
-                    const QStringList& compareFiles, const QStringList& runs, const TReportChartChoice& chart);
+TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsPost, const QStringList& compareFiles,
+                    const QStringList& runs, const TReportChartChoice& chart);

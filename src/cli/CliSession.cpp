@@ -11,8 +11,7 @@ TDirectoryOverride::TDirectoryOverride(const QString& dataDir)
 
 TDirectoryOverride::~TDirectoryOverride() { OverrideDataDirectory(QString()); }
 
-TCliSession::TCliSession(const QString& dataDir, bool readOptions)
-    : TDirectoryOverride(dataDir), TSession(readOptions)
+TCliSession::TCliSession(const QString& dataDir, bool readOptions) : TDirectoryOverride(dataDir), TSession(readOptions)
 {
 }
 
@@ -34,9 +33,10 @@ void TCliSession::Report(const TErrorListClass& errors)
 
 QString TCliSession::CheckedFileName(const QString& fileName)
 {
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-        fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         throw EMerlaError(QStringLiteral("Ungültiger Dateiname: %1 (erwartet wird der Name einer Datei im "
-                                         "Datenverzeichnis)").arg(fileName));
+                                         "Datenverzeichnis)")
+                              .arg(fileName));
     return fileName;
 }

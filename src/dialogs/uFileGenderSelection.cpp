@@ -79,7 +79,8 @@ TdlgFileGenderSelection::TdlgFileGenderSelection(QWidget* parent) : QDialog(pare
     form->addRow(newLabel, edNewFileName);
     top->addLayout(form);
 
-    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    const TClosingButtons closing =
+        AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
     btOk = closing.btOk;
     btCancel = closing.btCancel;
 
@@ -123,8 +124,7 @@ QString TdlgFileGenderSelection::WarningText(int fileState)
               << QStringLiteral("umbenannt ist, ist die Zuordnung nicht eindeutig.")
               << QStringLiteral("Die Umbenennung dieser Datei erfolgt nach diesem Arbeitsschritt.");
         break;
-    default:
-        throw EMerlaError(QStringLiteral("TdlgFileGenderSelection.Open: illegal gdrFileState!"));
+    default: throw EMerlaError(QStringLiteral("TdlgFileGenderSelection.Open: illegal gdrFileState!"));
     }
     lines << QString() << QStringLiteral("Bitte prüfen und bestätigen Sie diese Einstellungen.");
     return lines.join(QStringLiteral("\r\n"));

@@ -66,7 +66,8 @@ TFileselection::TFileselection(TSession& session, QWidget* parent) : QDialog(par
     lvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     top->addWidget(lvFiles);
 
-    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Übernehmen"), QStringLiteral("Abbrechen"));
+    const TClosingButtons closing =
+        AddClosingButtons(this, top, QStringLiteral("Übernehmen"), QStringLiteral("Abbrechen"));
     btOk = closing.btOk;
     btCancel = closing.btCancel;
     cbFilter = new QCheckBox(QStringLiteral("Filter anwenden?"), this);
@@ -367,11 +368,13 @@ void TFileselection::Lschen1Click()
     if (name.isEmpty())
         return;
     const int row = SelectedRow();
-    if (Dialogs().AskYesNo(QStringLiteral("Wollen Sie ") + name + QStringLiteral(" wirklich in den Papierkorb verschieben?"),
+    if (Dialogs().AskYesNo(QStringLiteral("Wollen Sie ") + name
+                               + QStringLiteral(" wirklich in den Papierkorb verschieben?"),
                            QString())) {
         if (!Session.Data->DeleteCaseFile(name))
-            Dialogs().ShowError(QStringLiteral("Die Datei konnte nicht gelöscht werden! Bitte prüfen Sie den Schreibschutz!"),
-                                QStringLiteral("Löschen"));
+            Dialogs().ShowError(
+                QStringLiteral("Die Datei konnte nicht gelöscht werden! Bitte prüfen Sie den Schreibschutz!"),
+                QStringLiteral("Löschen"));
     }
     RefreshList(true);
     SelectRowNear(row);

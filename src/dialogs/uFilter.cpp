@@ -61,8 +61,8 @@ TdlgFilter::TdlgFilter(TSession& session, QWidget* parent)
     auto* lists = new QGridLayout;
     cbpersDataActive = new QCheckBox(QStringLiteral("Nach fehlenden persönlichen Angaben suchen"), this);
     cbpersDataActive->setObjectName(QStringLiteral("cbpersDataActive"));
-    clbpersDataListActive = NewCheckList(this, QStringLiteral("clbpersDataListActive"),
-                                         QStringLiteral("Persönliche Angaben"));
+    clbpersDataListActive =
+        NewCheckList(this, QStringLiteral("clbpersDataListActive"), QStringLiteral("Persönliche Angaben"));
     cbzAActive = new QCheckBox(QStringLiteral("Nach fehlenden Zusatzkriterien suchen"), this);
     cbzAActive->setObjectName(QStringLiteral("cbzAActive"));
     clbZAListActive = NewCheckList(this, QStringLiteral("clbZAListActive"), QStringLiteral("Zusatzkriterien"));
@@ -72,7 +72,8 @@ TdlgFilter::TdlgFilter(TSession& session, QWidget* parent)
     lists->addWidget(clbZAListActive, 1, 1);
     top->addLayout(lists);
 
-    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("&Anwenden"), QStringLiteral("A&bbrechen"));
+    const TClosingButtons closing =
+        AddClosingButtons(this, top, QStringLiteral("&Anwenden"), QStringLiteral("A&bbrechen"));
     btOk = closing.btOk;
     btCancel = closing.btCancel;
 
@@ -132,7 +133,7 @@ void TdlgFilter::FormShow()
     Filling = true;
     for (int n = 0; n < clbpersDataListActive->count(); ++n)
         clbpersDataListActive->item(n)->setCheckState(filter.CriteriaSelection[std::size_t(n)] ? Qt::Checked
-                                                                                                 : Qt::Unchecked);
+                                                                                               : Qt::Unchecked);
     Filling = false;
 
     QStringList names;
@@ -140,8 +141,8 @@ void TdlgFilter::FormShow()
         for (int slot = 1; slot <= std::min(Session.Options.FreeSlotCount, MaxFreeSlots); ++slot)
             names.append(Session.Options.FreeSlotNames[slot]);
     } else {
-        names = {QStringLiteral("PSSI"), QStringLiteral("STAXI"), QStringLiteral("FKK"), QStringLiteral("Intelligenz"),
-                 QStringLiteral("Lügen"), QStringLiteral("IPDE"), QStringLiteral("FAST")};
+        names = {QStringLiteral("PSSI"),  QStringLiteral("STAXI"), QStringLiteral("FKK"), QStringLiteral("Intelligenz"),
+                 QStringLiteral("Lügen"), QStringLiteral("IPDE"),  QStringLiteral("FAST")};
     }
     FillList(clbZAListActive, names);
     if (filter.FreeSlotMode != Session.Options.FreeSlotsEnabled) {
@@ -152,7 +153,7 @@ void TdlgFilter::FormShow()
     Filling = true;
     for (int k = 0; k < clbZAListActive->count() && std::size_t(k) < filter.QuestionnaireSelection.size(); ++k)
         clbZAListActive->item(k)->setCheckState(filter.QuestionnaireSelection[std::size_t(k)] ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+                                                                                              : Qt::Unchecked);
     Filling = false;
     edCaseNbPattern->setFocus();
 }
@@ -169,7 +170,8 @@ void TdlgFilter::ListClickCheck(QListWidget* list, QListWidgetItem* item)
 
 QString TdlgFilter::ComposedPattern() const
 {
-    const QString caseNumber = edCaseNbPattern->text().leftJustified(3, QLatin1Char(' ')).replace(QLatin1Char(' '), QLatin1Char('?'));
+    const QString caseNumber =
+        edCaseNbPattern->text().leftJustified(3, QLatin1Char(' ')).replace(QLatin1Char(' '), QLatin1Char('?'));
     const QString rest = edFileNamePattern->text();
     return caseNumber + (rest.trimmed().isEmpty() ? QStringLiteral("*") : rest);
 }

@@ -22,12 +22,12 @@ QValidator::State TMaskValidator::validate(QString& input, int&) const
         input = input.toLower();
     if (input.size() > MaxLength)
         return Invalid;
-    if (Allow == TAllow::CaseNumber && std::all_of(input.begin(), input.end(), [](QChar c) { return c == QLatin1Char('-'); }))
+    if (Allow == TAllow::CaseNumber
+        && std::all_of(input.begin(), input.end(), [](QChar c) { return c == QLatin1Char('-'); }))
         return Acceptable;
     for (const QChar c : input) {
         const QChar lower = c.toLower();
-        const bool allowed = IsLetterOrDigit(lower)
-                             || (c == QLatin1Char(' ') && Allow != TAllow::CaseNumber)
+        const bool allowed = IsLetterOrDigit(lower) || (c == QLatin1Char(' ') && Allow != TAllow::CaseNumber)
                              || (c == QLatin1Char('?') && Allow == TAllow::CasePattern);
         if (!allowed)
             return Invalid;

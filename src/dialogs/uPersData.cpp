@@ -87,7 +87,8 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
     takeOverLayout->addWidget(btFromCase);
     top->addWidget(takeOver);
 
-    const TClosingButtons closing = AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    const TClosingButtons closing =
+        AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
     btOk = closing.btOk;
     btCancel = closing.btCancel;
 

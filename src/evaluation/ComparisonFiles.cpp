@@ -127,8 +127,8 @@ std::vector<QString> KlaValueTexts(const QString& path, int lineNumber, const QS
     if (separators.empty())
         throw EMerlaError(KlaAbortMessage(path, lineNumber, QStringLiteral("hat keine Werteliste")));
     if (static_cast<int>(separators.size()) < count)
-        throw EMerlaError(KlaAbortMessage(
-            path, lineNumber, QStringLiteral("hat %1 statt %2 Werte").arg(separators.size()).arg(count)));
+        throw EMerlaError(KlaAbortMessage(path, lineNumber,
+                                          QStringLiteral("hat %1 statt %2 Werte").arg(separators.size()).arg(count)));
 
     std::vector<QString> texts;
     for (int value = 0; value < count; ++value) {
@@ -227,8 +227,8 @@ void TDataClass::ReadKlaFileFromLines(const QString& path, const QStringList& li
                                              "Der Vorgang wird abgebrochen!")
                                   .arg(path));
         if (dimension > MaxDimensions)
-            throw EMerlaError(KlaAbortMessage(
-                path, lineNumber, QStringLiteral("hat mehr als %1 Dimensionen").arg(MaxDimensions)));
+            throw EMerlaError(
+                KlaAbortMessage(path, lineNumber, QStringLiteral("hat mehr als %1 Dimensionen").arg(MaxDimensions)));
         const std::vector<QString> values = KlaValueTexts(path, lineNumber, line, SituationCount + 1);
         for (int slot = 0; slot <= SituationCount; ++slot)
             k[slot][dimension][item] = FieldValue(values[slot].left(KlaValueLength), MissingMark);

@@ -12,8 +12,7 @@
 
 // Difficulties [slot 0..6][dimension 1..17][item 1..20]: slot 0 holds the
 // first value of an item line, slot s the difficulty in situation s.
-using tpKlaDifficulties =
-    std::array<std::array<std::array<float, MaxItems + 1>, MaxDimensions + 1>, MaxSituations + 1>;
+using tpKlaDifficulties = std::array<std::array<std::array<float, MaxItems + 1>, MaxDimensions + 1>, MaxSituations + 1>;
 
 // The same path with its extension replaced (or added), e.g. the ".dev"
 // file of standard deviations beside a ".mea" file of means.

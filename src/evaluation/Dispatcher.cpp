@@ -94,9 +94,7 @@ void TEvaluationDispatcher::Compute(int n, const QString& path, tpResultMatrix& 
     case 12: Data.ComputePersonDiscrimination(result, path); return;
     case 13: Data.ComputeSituationBoundness(result); return;
     case 14: Data.ComputeSituationBoundnessTest(result); return;
-    case 150:
-        Data.ComputeResidualCorrection(result, PrePostDifference, OtherIsPost, PrePostKind, CompareFiles);
-        return;
+    case 150: Data.ComputeResidualCorrection(result, PrePostDifference, OtherIsPost, PrePostKind, CompareFiles); return;
     case 151: Data.ComputeTValues(result, path, PrePostDifference); return;
     case 152: Data.ComputeTValues(result, path, ResidualCorrected); return;
     case 153: Data.ComputePseudoT(result, CompareFiles, OtherIsPost); return;

@@ -60,14 +60,14 @@ std::vector<TEvaluationEntry> BuildTable()
         {0, Kind::Standard}, {2, Kind::Signifikanzen}, {3, Kind::SswPrePost}, {9, Kind::Icr}, {13, Kind::Sit}};
     for (const auto& [method, format] : differences)
         table.push_back(Entry(PrePostDifferenceBase + method, table[method].Caption, format, StandardDecimals(format)));
-    table.push_back(FollowUp(150, QStringLiteral("Residualkorrektur nach Cronbach & Furby"), Kind::Standard, 0,
-                             Kind::Icr, 2));
+    table.push_back(
+        FollowUp(150, QStringLiteral("Residualkorrektur nach Cronbach & Furby"), Kind::Standard, 0, Kind::Icr, 2));
     table.push_back(FollowUp(151, QStringLiteral("T-Werte"), Kind::TWert, 0, Kind::IcrTWert, 0));
     table.push_back(
         FollowUp(152, QStringLiteral("T-Werte (nach Residualkorrektur)"), Kind::TWert, 0, Kind::IcrTWert, 0));
     table.push_back(Entry(153, QStringLiteral("Pseudo-t-Signifikanz der Unterschiede"), Kind::Ssw, 0));
-    table.push_back(FollowUp(155, QStringLiteral("Individuelle Effektstärke nach Steyer"), Kind::Effekt, 2, Kind::Icr,
-                             2));
+    table.push_back(
+        FollowUp(155, QStringLiteral("Individuelle Effektstärke nach Steyer"), Kind::Effekt, 2, Kind::Icr, 2));
     table.push_back(FollowUp(156, QStringLiteral("Individuelle Effektstärke auf Signifikanz testen"), Kind::Ssw, 0,
                              Kind::IcrSig, 0));
     table.push_back(Entry(157, QStringLiteral("Profilvergleiche"), Kind::Profil, 2));
@@ -121,18 +121,15 @@ QChar PrePostLetterOf(int method)
 
 bool IsPrePostDifference(int n)
 {
-    return n >= PrePostDifferenceBase && n < PrePostDifferenceBase + MethodCount &&
-           !PrePostLetterOf(n - PrePostDifferenceBase).isNull();
+    return n >= PrePostDifferenceBase && n < PrePostDifferenceBase + MethodCount
+           && !PrePostLetterOf(n - PrePostDifferenceBase).isNull();
 }
 
 bool IsTValueEvaluation(int n) { return n == 1 || n == 4 || n == 151 || n == 152; }
 
 bool IsProfileEvaluation(int n) { return n == 8 || n == 157; }
 
-bool ShowsCriteria(int n)
-{
-    return n == 0 || n == 1 || n == 100 || n == 150 || n == 151 || n == 152 || n == 155;
-}
+bool ShowsCriteria(int n) { return n == 0 || n == 1 || n == 100 || n == 150 || n == 151 || n == 152 || n == 155; }
 
 bool IsSquareFormat(TResultFormatKind kind)
 {

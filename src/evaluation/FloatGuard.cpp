@@ -2,11 +2,7 @@
 
 #include <cfenv>
 
-TFloatGuard::TFloatGuard()
-    : EarlierFlags(std::fetestexcept(FE_ALL_EXCEPT))
-{
-    std::feclearexcept(FE_ALL_EXCEPT);
-}
+TFloatGuard::TFloatGuard() : EarlierFlags(std::fetestexcept(FE_ALL_EXCEPT)) { std::feclearexcept(FE_ALL_EXCEPT); }
 
 TFloatGuard::~TFloatGuard()
 {

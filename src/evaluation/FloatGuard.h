@@ -37,7 +37,7 @@ private:
 
 // Runs the evaluation under a guard and returns its result only if the guard
 // passed: tpResultMatrix result = RunGuarded([&] { ...; return matrix; });
-template<class F>
+template <class F>
 std::invoke_result_t<F> RunGuarded(F&& evaluation)
 {
     TFloatGuard guard;

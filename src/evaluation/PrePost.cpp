@@ -106,8 +106,7 @@ tpResultMatrix ReadDeviations(const TDataClass& data, const QString& meansPath)
 
 }  // namespace
 
-void TDataClass::ComputePrePostDifference(tpResultMatrix& out, const QString& path, bool otherIsPost,
-                                          int method) const
+void TDataClass::ComputePrePostDifference(tpResultMatrix& out, const QString& path, bool otherIsPost, int method) const
 {
     if (!IsCaseFile(path))
         throw EMerlaError(OnlyCaseFilesMessage);
@@ -208,8 +207,7 @@ void TDataClass::ComputeSteyerEffectSize(tpResultMatrix& out, const QStringList&
     });
 }
 
-void TDataClass::ComputePrePostProfile(tpResultMatrix& out, const tpResultMatrix& difference,
-                                       const QString& path) const
+void TDataClass::ComputePrePostProfile(tpResultMatrix& out, const tpResultMatrix& difference, const QString& path) const
 {
     ProfileCorrelation(out, difference, ReadProfile(path));
 }

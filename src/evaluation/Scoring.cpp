@@ -103,8 +103,8 @@ void TDataClass::SumAnswers(tpResultMatrix& scores) const
             }
 
     if (sumAbsD != 0 && countR != 0)
-        scores[0][0] = float(std::fabs((static_cast<long double>(sumR) / sumAbsD)
-                                       * (static_cast<long double>(countD) / countR)));
+        scores[0][0] =
+            float(std::fabs((static_cast<long double>(sumR) / sumAbsD) * (static_cast<long double>(countD) / countR)));
     // Column 0 shows the deficit sums as positive numbers in bipolar mode too.
     if (Bipolar)
         for (int s = 1; s <= SituationCount; ++s)
@@ -171,8 +171,7 @@ void TDataClass::FillCriteriaRows(tpResultMatrix& scores)
     // Age and time of measurement take the places of the last two criteria.
     if (half >= 1) {
         const float measured = DecimalYear(PersData.DoI);
-        scores[DifferentiationRow][half - 1] =
-            float(static_cast<long double>(measured) - DecimalYear(PersData.DoB));
+        scores[DifferentiationRow][half - 1] = float(static_cast<long double>(measured) - DecimalYear(PersData.DoB));
         scores[DifferentiationRow][half] = measured;
     }
 }

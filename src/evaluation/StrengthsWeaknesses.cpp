@@ -56,10 +56,7 @@ float SingleSum(const TValues& values)
     return sum;
 }
 
-float Mean(const TValues& values, long double divisor)
-{
-    return static_cast<float>(SingleSum(values) / divisor);
-}
+float Mean(const TValues& values, long double divisor) { return static_cast<float>(SingleSum(values) / divisor); }
 
 // Sample deviation around the given mean; a part of one value has none and
 // fails as 0/0.
@@ -202,21 +199,29 @@ void TDataClass::ComputeFloorCeilingEffects(tpResultMatrix& out) const
 
     const auto totalMark = [&](long double x) {
         if (Bipolar)
-            return LastMatchingMark({{x >= T - 2 * S, 1}, {x >= T - S, 2}, {x >= T, 3},
-                                     {x <= 2 * S - T, -1}, {x <= S - T, -2}, {x <= -T, -3}});
-        return LastMatchingMark({{x >= T - 2 * S, 1}, {x >= T - S, 2}, {x >= T, 3},
-                                 {x <= 2 * S, -1}, {x <= S, -2}, {x == 0, -3}});
+            return LastMatchingMark({{x >= T - 2 * S, 1},
+                                     {x >= T - S, 2},
+                                     {x >= T, 3},
+                                     {x <= 2 * S - T, -1},
+                                     {x <= S - T, -2},
+                                     {x <= -T, -3}});
+        return LastMatchingMark(
+            {{x >= T - 2 * S, 1}, {x >= T - S, 2}, {x >= T, 3}, {x <= 2 * S, -1}, {x <= S, -2}, {x == 0, -3}});
     };
     const auto deficitMark = [&](long double x) {
-        return LastMatchingMark({{x >= g - 2 * c, 1}, {x >= g - c, 2}, {x >= g, 3},
-                                 {x <= 2 * c, -1}, {x <= c, -2}, {x == 0, -3}});
+        return LastMatchingMark(
+            {{x >= g - 2 * c, 1}, {x >= g - c, 2}, {x >= g, 3}, {x <= 2 * c, -1}, {x <= c, -2}, {x == 0, -3}});
     };
     const auto cellMark = [&](long double x) {
         if (Bipolar)
-            return LastMatchingMark({{x >= 1.5L * n - 2, 1}, {x >= 1.5L * n - 1, 2}, {x >= 1.5L * n, 3},
-                                     {x <= -1.5L * n + 2, -1}, {x <= -1.5L * n + 1, -2}, {x <= -1.5L * n, -3}});
-        return LastMatchingMark({{x == 3 * n - 2, 1}, {x == 3 * n - 1, 2}, {x == 3 * n, 3},
-                                 {x == 2, -1}, {x == 1, -2}, {x == 0, -3}});
+            return LastMatchingMark({{x >= 1.5L * n - 2, 1},
+                                     {x >= 1.5L * n - 1, 2},
+                                     {x >= 1.5L * n, 3},
+                                     {x <= -1.5L * n + 2, -1},
+                                     {x <= -1.5L * n + 1, -2},
+                                     {x <= -1.5L * n, -3}});
+        return LastMatchingMark(
+            {{x == 3 * n - 2, 1}, {x == 3 * n - 1, 2}, {x == 3 * n, 3}, {x == 2, -1}, {x == 1, -2}, {x == 0, -3}});
     };
 
     tpResultMatrix result;

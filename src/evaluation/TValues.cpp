@@ -42,9 +42,8 @@ void TDataClass::ComputeTValues(tpResultMatrix& out, const QString& path, const 
                 if (IsEmpty(x) || IsEmpty(m) || IsEmpty(s))
                     continue;
                 // A norm without spread gives no T-value; 0 marks it.
-                const float value = s == 0.0f
-                    ? 0.0f
-                    : static_cast<float>((static_cast<long double>(x) - m) * TScale / s + TMean);
+                const float value =
+                    s == 0.0f ? 0.0f : static_cast<float>((static_cast<long double>(x) - m) * TScale / s + TMean);
                 t[r][c] = std::nearbyint(value);
             }
         return t;

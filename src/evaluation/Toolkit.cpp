@@ -21,39 +21,17 @@ constexpr int Row120 = 33;
 constexpr int RowInfinite = 34;
 constexpr std::array<TCriticalValues, 35> StudentTable{{
     {0.0f, 0.0f, 0.0f, 0.0f},  // no row for 0 degrees of freedom
-    {6.31f, 12.7f, 63.7f, 637.0f},
-    {2.92f, 4.3f, 9.92f, 31.6f},
-    {2.35f, 3.18f, 5.84f, 12.9f},
-    {2.13f, 2.78f, 4.6f, 8.61f},
-    {2.01f, 2.57f, 4.03f, 6.86f},
-    {1.94f, 2.45f, 3.71f, 5.96f},
-    {1.89f, 2.36f, 3.5f, 5.4f},
-    {1.86f, 2.31f, 3.36f, 5.04f},
-    {1.83f, 2.26f, 3.25f, 4.78f},
-    {1.81f, 2.23f, 3.17f, 4.59f},
-    {1.8f, 2.2f, 3.11f, 4.44f},
-    {1.78f, 2.18f, 3.05f, 4.32f},
-    {1.77f, 2.16f, 3.01f, 4.22f},
-    {1.76f, 2.14f, 2.98f, 4.14f},
-    {1.75f, 2.13f, 2.95f, 4.07f},
-    {1.75f, 2.12f, 2.92f, 4.01f},
-    {1.74f, 2.11f, 2.9f, 3.96f},
-    {1.73f, 2.1f, 2.88f, 3.92f},
-    {1.73f, 2.09f, 2.86f, 3.88f},
-    {1.73f, 2.09f, 2.85f, 3.85f},
-    {1.72f, 2.08f, 2.83f, 3.82f},
-    {1.72f, 2.07f, 2.82f, 3.79f},
-    {1.71f, 2.07f, 2.81f, 3.77f},
-    {1.71f, 2.06f, 2.8f, 3.74f},
-    {1.71f, 2.06f, 2.79f, 3.72f},
-    {1.71f, 2.06f, 2.78f, 3.71f},
-    {1.71f, 2.05f, 2.77f, 3.69f},
-    {1.7f, 2.05f, 2.76f, 3.67f},
-    {1.7f, 2.05f, 2.76f, 3.66f},
-    {1.7f, 2.04f, 2.75f, 3.65f},
-    {1.68f, 2.02f, 2.7f, 3.55f},
-    {1.67f, 2.0f, 2.66f, 3.46f},
-    {1.66f, 1.98f, 2.62f, 3.37f},
+    {6.31f, 12.7f, 63.7f, 637.0f}, {2.92f, 4.3f, 9.92f, 31.6f},  {2.35f, 3.18f, 5.84f, 12.9f},
+    {2.13f, 2.78f, 4.6f, 8.61f},   {2.01f, 2.57f, 4.03f, 6.86f}, {1.94f, 2.45f, 3.71f, 5.96f},
+    {1.89f, 2.36f, 3.5f, 5.4f},    {1.86f, 2.31f, 3.36f, 5.04f}, {1.83f, 2.26f, 3.25f, 4.78f},
+    {1.81f, 2.23f, 3.17f, 4.59f},  {1.8f, 2.2f, 3.11f, 4.44f},   {1.78f, 2.18f, 3.05f, 4.32f},
+    {1.77f, 2.16f, 3.01f, 4.22f},  {1.76f, 2.14f, 2.98f, 4.14f}, {1.75f, 2.13f, 2.95f, 4.07f},
+    {1.75f, 2.12f, 2.92f, 4.01f},  {1.74f, 2.11f, 2.9f, 3.96f},  {1.73f, 2.1f, 2.88f, 3.92f},
+    {1.73f, 2.09f, 2.86f, 3.88f},  {1.73f, 2.09f, 2.85f, 3.85f}, {1.72f, 2.08f, 2.83f, 3.82f},
+    {1.72f, 2.07f, 2.82f, 3.79f},  {1.71f, 2.07f, 2.81f, 3.77f}, {1.71f, 2.06f, 2.8f, 3.74f},
+    {1.71f, 2.06f, 2.79f, 3.72f},  {1.71f, 2.06f, 2.78f, 3.71f}, {1.71f, 2.05f, 2.77f, 3.69f},
+    {1.7f, 2.05f, 2.76f, 3.67f},   {1.7f, 2.05f, 2.76f, 3.66f},  {1.7f, 2.04f, 2.75f, 3.65f},
+    {1.68f, 2.02f, 2.7f, 3.55f},   {1.67f, 2.0f, 2.66f, 3.46f},  {1.66f, 1.98f, 2.62f, 3.37f},
     {1.64f, 1.96f, 2.58f, 3.29f},
 }};
 
@@ -121,7 +99,7 @@ int NormalLevel(float z)
 }
 
 // The one loop over the region all matrix operations work on.
-template<class Visit>
+template <class Visit>
 void ForEachUsedCell(const TEvaluationToolkit& toolkit, Visit&& visit)
 {
     for (int row = 0; row <= toolkit.LastResultRow; ++row)
@@ -131,7 +109,7 @@ void ForEachUsedCell(const TEvaluationToolkit& toolkit, Visit&& visit)
 
 // c := op(a, b) cell by cell, empty where either input is empty. Each cell is
 // read before it is written, so c may be a or b.
-template<class Operation>
+template <class Operation>
 void CombineCells(const TEvaluationToolkit& toolkit, const tpResultMatrix& a, const tpResultMatrix& b,
                   tpResultMatrix& c, Operation operation)
 {
@@ -139,13 +117,13 @@ void CombineCells(const TEvaluationToolkit& toolkit, const tpResultMatrix& a, co
         const long double x = a[row][column];
         const long double y = b[row][column];
         c[row][column] = toolkit.IsEmpty(a[row][column]) || toolkit.IsEmpty(b[row][column])
-            ? toolkit.MissingMark
-            : static_cast<float>(operation(x, y));
+                             ? toolkit.MissingMark
+                             : static_cast<float>(operation(x, y));
     });
 }
 
 // m := op(m) for every non-empty cell.
-template<class Operation>
+template <class Operation>
 void TransformCells(const TEvaluationToolkit& toolkit, tpResultMatrix& m, Operation operation)
 {
     ForEachUsedCell(toolkit, [&](int row, int column) {
@@ -158,7 +136,7 @@ void TransformCells(const TEvaluationToolkit& toolkit, tpResultMatrix& m, Operat
 // Paired differences of the items of one group of the answer test.
 using TDifferences = std::vector<int>;
 
-template<class Select>
+template <class Select>
 TDifferences CollectDifferences(const TEvaluationToolkit& toolkit, const tpAnswers& a, const tpAnswers& b,
                                 Select select)
 {
@@ -193,7 +171,7 @@ float GroupT(const TDifferences& differences)
     return static_cast<float>(mean * std::sqrt(static_cast<long double>(count)) / deviation);
 }
 
-} // namespace
+}  // namespace
 
 void TEvaluationToolkit::MatrixDifference(const tpResultMatrix& a, const tpResultMatrix& b, tpResultMatrix& c) const
 {
@@ -284,16 +262,14 @@ void TEvaluationToolkit::TestAnswerDifferences(const tpAnswers& a, const tpAnswe
     FillMatrix(statistics, 0.0f);
     for (int situation = 1; situation <= SituationCount; ++situation)
         for (int dimension = 1; dimension <= CurrentDimensionCount; ++dimension)
-            statistics[situation][dimension] = GroupT(differences([=](int s, int d, int) {
-                return s == situation && d == dimension;
-            }));
+            statistics[situation][dimension] =
+                GroupT(differences([=](int s, int d, int) { return s == situation && d == dimension; }));
     for (int dimension = 1; dimension <= CurrentDimensionCount; ++dimension)
         statistics[0][dimension] = GroupT(differences([=](int, int d, int) { return d == dimension; }));
     int deficitPerSituation = 0;
     for (int situation = 1; situation <= SituationCount; ++situation) {
-        const TDifferences deficit = differences([&](int s, int d, int i) {
-            return s == situation && !isResource(d, i);
-        });
+        const TDifferences deficit =
+            differences([&](int s, int d, int i) { return s == situation && !isResource(d, i); });
         deficitPerSituation = static_cast<int>(deficit.size());
         statistics[situation][0] = GroupT(deficit);
     }

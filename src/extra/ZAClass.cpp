@@ -26,8 +26,7 @@ const QString LineBreak = QStringLiteral("\r\n");
 
 bool InTable(const tpResults& texts, int storedRow, int col)
 {
-    return storedRow >= 0 && storedRow < int(texts.size()) && col >= 0
-        && col < int(texts[storedRow].size());
+    return storedRow >= 0 && storedRow < int(texts.size()) && col >= 0 && col < int(texts[storedRow].size());
 }
 
 // Compiling a pattern (with its JIT code) cost more than the rest of reading
@@ -111,8 +110,7 @@ bool ParseDecimal(const QString& text, long double& value)
         return *quick;
     // Spelled out rather than left to toDouble, which would also take
     // "inf", "nan" and trailing blanks; those cells count as missing.
-    static const QRegularExpression decimal(
-        QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression decimal(QStringLiteral("^ *[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!decimal.match(text).hasMatch())
         return false;
     bool ok = false;
@@ -123,14 +121,10 @@ bool ParseDecimal(const QString& text, long double& value)
     return true;
 }
 
-TZAClass::TZAClass(const TOptionsClass& options)
-    : MissingMark(options.MissingMark)
-{
-}
+TZAClass::TZAClass(const TOptionsClass& options) : MissingMark(options.MissingMark) {}
 
-void TZAClass::Describe(int kind, const QString& title, const QString& name,
-                        const QString& keyPrefix, const QStringList& rowNames,
-                        const QStringList& columnNames)
+void TZAClass::Describe(int kind, const QString& title, const QString& name, const QString& keyPrefix,
+                        const QStringList& rowNames, const QStringList& columnNames)
 {
     Kind = kind;
     Title = title;
@@ -259,8 +253,7 @@ QString TZAClass::ValuePattern() { return QStringLiteral("(-?\\d*[\\.,]?\\d*)");
 
 QRegularExpression TZAClass::RowPattern() const
 {
-    QString pattern = QLatin1Char('^') + QRegularExpression::escape(KeyPrefix)
-        + QStringLiteral("(-?\\w*)");
+    QString pattern = QLatin1Char('^') + QRegularExpression::escape(KeyPrefix) + QStringLiteral("(-?\\w*)");
     for (int col = 0; col < ColCount; ++col)
         pattern += QLatin1Char(' ') + ValuePattern();
     return QRegularExpression(pattern);
@@ -283,15 +276,14 @@ void TZAClass::StoreRow(const QRegularExpressionMatch& match)
 
 void TZAClass::FinishReading() {}
 
-int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
-                         TErrorListClass& errors, int blockLimit)
+int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit)
 {
     // The block name is a pattern of its own; should it ever be no valid
     // pattern, it is looked for literally.
     QRegularExpression header = CompiledOnce(QRegularExpression(QLatin1Char('^') + Name + QLatin1Char(':')));
     if (!header.isValid())
-        header = CompiledOnce(
-            QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':')));
+        header =
+            CompiledOnce(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':')));
     const QRegularExpression rowPattern = CompiledOnce(RowPattern());
     // Every line of the file is tested against the header of every kind; a
     // name without pattern characters is a plain prefix, tested far cheaper.
@@ -312,8 +304,7 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
             if (!isHeader(line))
                 continue;
             int takenInBlock = 0;
-            while (index < lines.size() && !lines[index].isEmpty()
-                   && (blockLimit < 0 || takenInBlock < blockLimit)) {
+            while (index < lines.size() && !lines[index].isEmpty() && (blockLimit < 0 || takenInBlock < blockLimit)) {
                 line = lines[index++];
                 const QRegularExpressionMatch match = rowPattern.match(line);
                 if (!match.hasMatch() || !AcceptsRow(match))
@@ -326,15 +317,13 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName,
             }
         }
     } catch (const EMerlaError& error) {
-        AddError(errors, QFileInfo(fileName).fileName(),
-                 ReadErrorFormat.arg(Title, line, error.Message()));
+        AddError(errors, QFileInfo(fileName).fileName(), ReadErrorFormat.arg(Title, line, error.Message()));
     }
     FinishReading();
     return taken;
 }
 
-int TZAClass::ReadFromLines(const QStringList& lines, const QString& fileName,
-                            TErrorListClass& errors)
+int TZAClass::ReadFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors)
 {
     return ReadBlocks(lines, fileName, errors, -1);
 }

@@ -100,8 +100,7 @@ protected:
 
     // The reading shared by all kinds; a block also ends after blockLimit rows
     // when blockLimit is not negative.
-    int ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors,
-                   int blockLimit);
+    int ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit);
     virtual QRegularExpression RowPattern() const;
     // Whether a matched row line counts as a row of the table.
     virtual bool AcceptsRow(const QRegularExpressionMatch& match) const;

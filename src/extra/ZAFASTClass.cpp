@@ -18,21 +18,18 @@ constexpr int FirstFlexibility = 12;
 
 }  // namespace
 
-TZAFASTClass::TZAFASTClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAFASTClass::TZAFASTClass(const TOptionsClass& options) : TZAClass(options)
 {
-    Describe(7, QStringLiteral("Familiensystemtest (FAST):"), QStringLiteral("Familiensystem"),
-             QString(),
-             {QStringLiteral("Familienabstand"), QStringLiteral("Elternabstand"),
-              QStringLiteral("Geschwisterabstand"), QStringLiteral("Intergenerationelle Koalition"),
-              QStringLiteral("Familienhierarchie"), QStringLiteral("Elternhierarchie"),
-              QStringLiteral("Geschwisterhierarchie"), QStringLiteral("Hierarchie-Umkehr"),
-              QStringLiteral("Einfluß des Vaters"), QStringLiteral("Einfluß der Mutter"),
-              QStringLiteral("Einfluß des Klienten"), QStringLiteral("Flexibilität der Familie"),
-              QStringLiteral("Flexibilität der Eltern"), QStringLiteral("Flexibilität der Geschwister")},
+    Describe(7, QStringLiteral("Familiensystemtest (FAST):"), QStringLiteral("Familiensystem"), QString(),
+             {QStringLiteral("Familienabstand"), QStringLiteral("Elternabstand"), QStringLiteral("Geschwisterabstand"),
+              QStringLiteral("Intergenerationelle Koalition"), QStringLiteral("Familienhierarchie"),
+              QStringLiteral("Elternhierarchie"), QStringLiteral("Geschwisterhierarchie"),
+              QStringLiteral("Hierarchie-Umkehr"), QStringLiteral("Einfluß des Vaters"),
+              QStringLiteral("Einfluß der Mutter"), QStringLiteral("Einfluß des Klienten"),
+              QStringLiteral("Flexibilität der Familie"), QStringLiteral("Flexibilität der Eltern"),
+              QStringLiteral("Flexibilität der Geschwister")},
              {QString(), QString()});
-    RepresentationNames = {QStringLiteral("Typische Repräsentation"),
-                           QStringLiteral("Ideale Repräsentation"),
+    RepresentationNames = {QStringLiteral("Typische Repräsentation"), QStringLiteral("Ideale Repräsentation"),
                            QStringLiteral("Konfliktrepräsentation")};
     ReadErrorFormat = QStringLiteral("Zusatzangaben %1, Zeile %2: %3");
     ResizeTables(RepresentationCount * MeasureCount, ColCount);
@@ -88,14 +85,12 @@ bool TZAFASTClass::ComputeDependent(int row, int col, tpComputedItems& items, co
         long double d = 0;
         long double h = 0;
         QString flexibility;
-        if (typicalKnown && measure(representation, FirstDistance, d)
-            && measure(representation, FirstHierarchy, h))
+        if (typicalKnown && measure(representation, FirstDistance, d) && measure(representation, FirstHierarchy, h))
             flexibility = QString::asprintf("%.3g", double(std::fabs(d1 - d) + std::fabs(h1 - h)));
         Texts[StoredCell(representation, FirstFlexibility + k)][0] = flexibility;
     }
     if (CurrentRepresentation >= 2)
-        items.append({FirstFlexibility - 1 + k, 0,
-                      Texts[StoredCell(CurrentRepresentation, FirstFlexibility + k)][0]});
+        items.append({FirstFlexibility - 1 + k, 0, Texts[StoredCell(CurrentRepresentation, FirstFlexibility + k)][0]});
     return true;
 }
 
@@ -140,8 +135,8 @@ bool TZAFASTClass::AcceptsRow(const QRegularExpressionMatch& match) const
     bool measureOk = false;
     const int representation = match.captured(1).toInt(&representationOk);
     const int measure = match.captured(2).toInt(&measureOk);
-    return representationOk && measureOk && representation >= 1
-        && representation <= RepresentationCount && measure >= 1 && measure <= MeasureCount;
+    return representationOk && measureOk && representation >= 1 && representation <= RepresentationCount && measure >= 1
+           && measure <= MeasureCount;
 }
 
 void TZAFASTClass::StoreRow(const QRegularExpressionMatch& match)

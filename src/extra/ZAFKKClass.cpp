@@ -10,8 +10,7 @@ constexpr int RawColumn = 0;
 
 }  // namespace
 
-TZAFKKClass::TZAFKKClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAFKKClass::TZAFKKClass(const TOptionsClass& options) : TZAClass(options)
 {
     Describe(3, QStringLiteral("Ergebnisse des FKK eingeben:"), QStringLiteral("FKK"), QStringLiteral("FKK"),
              {QStringLiteral("Selbstkonzept Kompetenz (SK)"), QStringLiteral("Selbstkontrolle (I)"),
@@ -21,10 +20,7 @@ TZAFKKClass::TZAFKKClass(const TOptionsClass& options)
              {QStringLiteral("Skale"), QStringLiteral("Rohwert"), QStringLiteral("T-Wert")});
 }
 
-bool TZAFKKClass::IsEditable(int row, int col) const
-{
-    return !(col == RawColumn && row >= SKplusI && row <= Balance);
-}
+bool TZAFKKClass::IsEditable(int row, int col) const { return !(col == RawColumn && row >= SKplusI && row <= Balance); }
 
 bool TZAFKKClass::ComputeDependent(int row, int col, tpComputedItems& items, const QString&)
 {

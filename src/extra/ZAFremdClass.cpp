@@ -13,10 +13,10 @@ constexpr std::array<int, 9> ScreeningDivisors = {7, 9, 7, 5, 5, 6, 8, 6, 6};
 
 }  // namespace
 
-TZAFremdClass::TZAFremdClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAFremdClass::TZAFremdClass(const TOptionsClass& options) : TZAClass(options)
 {
-    Describe(6, QStringLiteral("Persönlichkeits-Fremdeinschätzung: "), QStringLiteral("Fremdeinschätzung"), QStringLiteral("F"),
+    Describe(6, QStringLiteral("Persönlichkeits-Fremdeinschätzung: "), QStringLiteral("Fremdeinschätzung"),
+             QStringLiteral("F"),
              {QStringLiteral("narzistisch-paranoid"), QStringLiteral("schizoid-gehemmt"),
               QStringLiteral("dissozial-aggressiv"), QStringLiteral("impulsiv"), QStringLiteral("borderline"),
               QStringLiteral("histrionisch"), QStringLiteral("anankastisch-zwanghaft"),
@@ -35,9 +35,8 @@ QString TZAFremdClass::ComputeScreening(int row)
     const int raw = GetText(row, RawColumn).toInt(&whole);
     // A screening value left from an earlier raw value would no longer belong
     // to the row, so it goes with the raw value.
-    const QString screening = whole
-        ? FloatToStrGeneral(static_cast<long double>(raw) / ScreeningDivisors[row])
-        : QString();
+    const QString screening =
+        whole ? FloatToStrGeneral(static_cast<long double>(raw) / ScreeningDivisors[row]) : QString();
     SetText(row, ScreeningColumn, screening);
     return screening;
 }
@@ -58,16 +57,15 @@ QString TZAFremdClass::WriteText() const
     for (int row = 0; row < RowCount; ++row) {
         const QString raw = GetText(row, RawColumn);
         if (!raw.isEmpty())
-            rows += KeyPrefix + QString::number(row + 1) + QLatin1Char(' ') + raw.left(2)
-                + QStringLiteral("\r\n");
+            rows += KeyPrefix + QString::number(row + 1) + QLatin1Char(' ') + raw.left(2) + QStringLiteral("\r\n");
     }
     return rows.isEmpty() ? QString() : Name + QStringLiteral(":\r\n") + rows;
 }
 
 QRegularExpression TZAFremdClass::RowPattern() const
 {
-    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(KeyPrefix)
-                              + QStringLiteral("(\\d+) ") + ValuePattern() + QLatin1Char('$'));
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(KeyPrefix) + QStringLiteral("(\\d+) ")
+                              + ValuePattern() + QLatin1Char('$'));
 }
 
 bool TZAFremdClass::AcceptsRow(const QRegularExpressionMatch& match) const

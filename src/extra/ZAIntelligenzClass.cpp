@@ -1,7 +1,6 @@
 #include "extra/ZAIntelligenzClass.h"
 
-TZAIntelligenzClass::TZAIntelligenzClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAIntelligenzClass::TZAIntelligenzClass(const TOptionsClass& options) : TZAClass(options)
 {
     Describe(4, QStringLiteral("Intelligenz-Test-Ergebnisse: "), QStringLiteral("Intelligenz"), QStringLiteral("IQ"),
              {QStringLiteral("nonverbale Intelligenz"), QStringLiteral("verbale Intelligenz")},

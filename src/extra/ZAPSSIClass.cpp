@@ -1,7 +1,6 @@
 #include "extra/ZAPSSIClass.h"
 
-TZAPSSIClass::TZAPSSIClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAPSSIClass::TZAPSSIClass(const TOptionsClass& options) : TZAClass(options)
 {
     Describe(1, QStringLiteral("Ergebnisse des PSSI:"), QStringLiteral("PSSI"), QStringLiteral("$$$"),
              {QStringLiteral("selbstbestimmt / antisozial"), QStringLiteral("eigenwillig / paranoid"),

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-TZAZusatzClass::TZAZusatzClass(const TOptionsClass& options)
-    : TZAClass(options)
+TZAZusatzClass::TZAZusatzClass(const TOptionsClass& options) : TZAClass(options)
 {
-    Describe(0, QStringLiteral("Zusatzkriterien:"), QStringLiteral("Zusatzkriterien"),
-             QStringLiteral("Z"), {}, {QStringLiteral("Kriterium"), QStringLiteral("Wert")});
+    Describe(0, QStringLiteral("Zusatzkriterien:"), QStringLiteral("Zusatzkriterien"), QStringLiteral("Z"), {},
+             {QStringLiteral("Kriterium"), QStringLiteral("Wert")});
     LoadCriteria(options);
 }
 
@@ -23,8 +22,7 @@ void TZAZusatzClass::LoadCriteria(const TOptionsClass& options)
     ResizeTables(RowCount, ColCount);
 }
 
-int TZAZusatzClass::ReadCriteriaFromLines(const QStringList& lines, const QString& fileName,
-                                          TErrorListClass& errors)
+int TZAZusatzClass::ReadCriteriaFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors)
 {
     return ReadBlocks(lines, fileName, errors, RowCount);
 }

@@ -11,7 +11,6 @@ public:
     // the table to them; texts of rows that remain are kept.
     void LoadCriteria(const TOptionsClass& options);
     // Like ReadFromLines, but a block ends after RowCount rows.
-    int ReadCriteriaFromLines(const QStringList& lines, const QString& fileName,
-                              TErrorListClass& errors);
+    int ReadCriteriaFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors);
     int ReadCriteriaFromFile(const QString& path, TErrorListClass& errors);
 };

@@ -50,7 +50,7 @@ private:
 
     QPlainTextEdit* memPersData;
     QTabWidget* PageControl;
-    std::array<QWidget*, 5> Pages{};  // [1..4] ts1..ts4
+    std::array<QWidget*, 5> Pages{};                      // [1..4] ts1..ts4
     std::array<QWidget*, StoredCriteria + 1> Controls{};  // [1..30] list or edit of each criterion
     QLabel* lblFreundeHinweis;
     QListWidget* lbVerhaltenEltern;

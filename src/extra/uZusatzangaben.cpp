@@ -275,8 +275,8 @@ void TZusatzangaben::ShowWorkTable()
     }
     // The label column takes what the value columns leave; a value column
     // shows a computed number of 15 digits in full.
-    const int valueWidth =
-        std::max(ValueColumnWidth, sgAngaben->fontMetrics().horizontalAdvance(QStringLiteral("-0.123456789012345")) + 12);
+    const int valueWidth = std::max(
+        ValueColumnWidth, sgAngaben->fontMetrics().horizontalAdvance(QStringLiteral("-0.123456789012345")) + 12);
     for (int col = 1; col <= WorkTable->ColCount; ++col)
         sgAngaben->setColumnWidth(col, valueWidth);
     sgAngaben->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

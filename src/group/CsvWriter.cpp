@@ -27,8 +27,8 @@ void TCsvWriter::Text(const QString& text)
     // "=HYPERLINK(...)" in an exported table must stay a name.
     if (Mode == TCsvDialect::Excel && !bytes.isEmpty() && QByteArray("=+-@\t\r").contains(bytes[0]))
         bytes.prepend('\'');
-    const bool quote = bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') ||
-                       bytes.contains('\r') || bytes.startsWith(' ') || bytes.endsWith(' ');
+    const bool quote = bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')
+                       || bytes.startsWith(' ') || bytes.endsWith(' ');
     if (!quote) {
         Content.append(bytes);
         return;
@@ -75,9 +75,10 @@ void TCsvWriter::Date(const QDate& date)
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return;
     char buffer[16];
-    const int length = Mode == TCsvDialect::Excel
-                           ? std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day(), date.month(), date.year())
-                           : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    const int length =
+        Mode == TCsvDialect::Excel
+            ? std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day(), date.month(), date.year())
+            : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
     Content.append(buffer, length);
 }
 

@@ -11,8 +11,7 @@ namespace {
 bool MakesUnreadable(const QString& entry)
 {
     static const QStringList markers = {QStringLiteral(" -> Dateikopf lesen: "),
-                                        QStringLiteral(" -> Funktion LoadFile: "),
-                                        QStringLiteral(" -> Item in Sit"),
+                                        QStringLiteral(" -> Funktion LoadFile: "), QStringLiteral(" -> Item in Sit"),
                                         QStringLiteral(" -> Fehler beim Laden des Falles: ")};
     for (const QString& marker : markers)
         if (entry.contains(marker))
@@ -98,8 +97,8 @@ bool CaseAge(const tpPersData& header, float& age)
     // Bit 1 of the header state: birth date unreadable, bit 0: test date.
     if (header.HeaderState != 0 || header.DoB <= 0 || header.DoI <= 0)
         return false;
-    age = float(static_cast<long double>(DateToDecimalYear(DaysToDate(header.DoI))) -
-                DateToDecimalYear(DaysToDate(header.DoB)));
+    age = float(static_cast<long double>(DateToDecimalYear(DaysToDate(header.DoI)))
+                - DateToDecimalYear(DaysToDate(header.DoB)));
     return true;
 }
 
@@ -124,12 +123,9 @@ int MissingAnswerCount(const TDataClass& data)
 QString GenderCode(const tpPersData& header)
 {
     switch (header.Gender) {
-    case 1:
-        return QStringLiteral("m");
-    case 2:
-        return QStringLiteral("w");
-    default:
-        return QString();
+    case 1: return QStringLiteral("m");
+    case 2: return QStringLiteral("w");
+    default: return QString();
     }
 }
 

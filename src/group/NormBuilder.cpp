@@ -40,8 +40,9 @@ QStringList RowLabels(const TOptionsClass& options, TLayout layout)
     QStringList labels;
     for (int r = 0; r <= options.LastResultRow; ++r) {
         if (layout == TLayout::Square)
-            labels << (r >= 1 && r <= options.DimensionCount ? QStringLiteral("Dim %1 %2").arg(r).arg(options.DimensionShorts[r])
-                                                             : QStringLiteral("Zeile %1").arg(r));
+            labels << (r >= 1 && r <= options.DimensionCount
+                           ? QStringLiteral("Dim %1 %2").arg(r).arg(options.DimensionShorts[r])
+                           : QStringLiteral("Zeile %1").arg(r));
         else if (r == 0)
             labels << QStringLiteral("Gesamt");
         else if (r <= MaxSituations)
@@ -82,21 +83,11 @@ tpResultMatrix Transform(const TDataClass& data, QChar letter)
         tpResultMatrix out;
         FillMatrix(out, data.MissingMark);
         switch (letter.unicode()) {
-        case u't':
-            out = data.RawScores();
-            break;
-        case u'k':
-            data.ComputePersonParameters(out);
-            break;
-        case u's':
-            data.ComputeStrengthsWeaknesses(out);
-            break;
-        case u'i':
-            data.ComputeIntercorrelations(out);
-            break;
-        case u'g':
-            data.ComputeSituationBoundness(out);
-            break;
+        case u't': out = data.RawScores(); break;
+        case u'k': data.ComputePersonParameters(out); break;
+        case u's': data.ComputeStrengthsWeaknesses(out); break;
+        case u'i': data.ComputeIntercorrelations(out); break;
+        case u'g': data.ComputeSituationBoundness(out); break;
         }
         return out;
     });
@@ -116,7 +107,8 @@ void AddTransform(TMatrixStatistics& statistics, const TDataClass& data, QChar l
 QString Description(const TNormRequest& request, int n, bool pairs)
 {
     const QString sample = OneLine(request.Description.isEmpty() ? request.Name : request.Description);
-    return pairs ? QStringLiteral("%1 (n = %2 Paare)").arg(sample).arg(n) : QStringLiteral("%1 (n = %2)").arg(sample).arg(n);
+    return pairs ? QStringLiteral("%1 (n = %2 Paare)").arg(sample).arg(n)
+                 : QStringLiteral("%1 (n = %2)").arg(sample).arg(n);
 }
 
 struct TFileSpec {
@@ -137,11 +129,11 @@ void AddMeanFiles(TNormPlan& plan, const TOptionsClass& options, const TNormRequ
     for (const bool deviation : {false, true}) {
         TNormFile file;
         file.FileName = spec.Prefix + request.Name + (deviation ? QStringLiteral(".dev") : QStringLiteral(".mea"));
-        file.Content = ResultFileBytes(description,
-                                       (deviation ? QStringLiteral("Standardabweichungen ") : QStringLiteral("Mittelwerte ")) +
-                                           spec.Contents + QStringLiteral(", erstellt am ") + date,
-                                       deviation ? deviations : means, labels, options.LastResultRow,
-                                       options.LastResultColumn);
+        file.Content =
+            ResultFileBytes(description,
+                            (deviation ? QStringLiteral("Standardabweichungen ") : QStringLiteral("Mittelwerte "))
+                                + spec.Contents + QStringLiteral(", erstellt am ") + date,
+                            deviation ? deviations : means, labels, options.LastResultRow, options.LastResultColumn);
         file.N = statistics.Count();
         file.FewValues = fewValues;
         file.NoSpread = noSpread;
@@ -175,7 +167,8 @@ public:
     }
     bool Matches(const QString& fileName) const
     {
-        const QString base = fileName.endsWith(QStringLiteral(".itm"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+        const QString base =
+            fileName.endsWith(QStringLiteral(".itm"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
         if (IsPattern)
             return Pattern.match(base).hasMatch();
         return base.size() > 4 && base.mid(4).compare(Tag, Qt::CaseInsensitive) == 0;
@@ -276,21 +269,24 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
     for (std::size_t n = 0; n < PrePostMethods().size(); ++n) {
         const TMethod& method = PrePostMethods()[n];
         const QString letter(method.Letter);
-        AddMeanFiles(plan, options, request, {letter + QStringLiteral("r_"), method.Caption + QStringLiteral(" prä"), method.Layout},
-                     statistics[n].Pre, true);
-        AddMeanFiles(plan, options, request, {letter + QStringLiteral("o_"), method.Caption + QStringLiteral(" post"), method.Layout},
-                     statistics[n].Post, true);
         AddMeanFiles(plan, options, request,
-                     {letter + QStringLiteral("d_"), method.Caption + QStringLiteral(" Differenzen post - prä"), method.Layout},
-                     statistics[n].Difference, true);
+                     {letter + QStringLiteral("r_"), method.Caption + QStringLiteral(" prä"), method.Layout},
+                     statistics[n].Pre, true);
+        AddMeanFiles(plan, options, request,
+                     {letter + QStringLiteral("o_"), method.Caption + QStringLiteral(" post"), method.Layout},
+                     statistics[n].Post, true);
+        AddMeanFiles(
+            plan, options, request,
+            {letter + QStringLiteral("d_"), method.Caption + QStringLiteral(" Differenzen post - prä"), method.Layout},
+            statistics[n].Difference, true);
         tpResultMatrix correlations;
         TNormFile file;
         statistics[n].Retest.Result(correlations, file.FewValues, file.NoSpread);
         file.N = statistics[n].Pre.Count();
         file.FileName = letter + QStringLiteral("c_") + request.Name + QStringLiteral(".cor");
         file.Content = ResultFileBytes(Description(request, file.N, true),
-                                       QStringLiteral("Retest-Korrelationen ") + method.Caption + QStringLiteral(", erstellt am ") +
-                                           FormatDate(QDate::currentDate()),
+                                       QStringLiteral("Retest-Korrelationen ") + method.Caption
+                                           + QStringLiteral(", erstellt am ") + FormatDate(QDate::currentDate()),
                                        correlations, RowLabels(options, method.Layout), options.LastResultRow,
                                        options.LastResultColumn);
         plan.Files.push_back(std::move(file));
@@ -319,9 +315,10 @@ void PlanPlainNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest&
         throw EMerlaError(QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht "
                                          "(gefunden: %1). Es wurde nichts geschrieben.")
                               .arg(plan.Cases));
-    AddMeanFiles(plan, options, request, {QStringLiteral("tw_"), QStringLiteral("Testergebnisse"), TLayout::Scores}, scores, false);
-    AddMeanFiles(plan, options, request, {QStringLiteral("sw_"), QStringLiteral("Schwächen & Stärken"), TLayout::Scores},
-                 strengths, false);
+    AddMeanFiles(plan, options, request, {QStringLiteral("tw_"), QStringLiteral("Testergebnisse"), TLayout::Scores},
+                 scores, false);
+    AddMeanFiles(plan, options, request,
+                 {QStringLiteral("sw_"), QStringLiteral("Schwächen & Stärken"), TLayout::Scores}, strengths, false);
     AddMeanFiles(plan, options, request,
                  {QStringLiteral("ic_"), QStringLiteral("Interkorrelationen (Komorbidität)"), TLayout::Square},
                  intercorrelations, false);
@@ -434,8 +431,8 @@ QByteArray ResultFileBytes(const QString& description, const QString& contents, 
                            const QStringList& rowLabels, int lastRow, int lastColumn)
 {
     QStringList lines;
-    lines << Separator + QStringLiteral("2") + Separator + QStringLiteral("MERLA-Normen") + Separator + OneLine(description) +
-                 Separator;
+    lines << Separator + QStringLiteral("2") + Separator + QStringLiteral("MERLA-Normen") + Separator
+                 + OneLine(description) + Separator;
     lines << OneLine(contents);
     lines << QStringLiteral("$RDQ ") + FixedNumber(m[0][0]);
     for (int r = 0; r <= lastRow; ++r) {

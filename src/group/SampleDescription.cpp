@@ -8,7 +8,10 @@
 
 namespace {
 
-QString Decimal(double value, int decimals) { return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString Decimal(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 }  // namespace
 
@@ -27,14 +30,9 @@ void TSampleDescription::Add(const TDataClass& data)
 {
     ++N;
     switch (data.PersData.Gender) {
-    case 1:
-        ++Male;
-        break;
-    case 2:
-        ++Female;
-        break;
-    default:
-        ++GenderUnknown;
+    case 1: ++Male; break;
+    case 2: ++Female; break;
+    default: ++GenderUnknown;
     }
     if (data.AnswersComplete())
         ++Complete;

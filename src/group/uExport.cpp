@@ -89,7 +89,8 @@ void TdlgExport::FormShow()
 void TdlgExport::btDirectoryClick()
 {
     const QFileInfo current(edFile->text().trimmed());
-    const QString directory = Dialogs().ChooseDirectory(QStringLiteral("Verzeichnis für den Export"), current.absolutePath());
+    const QString directory =
+        Dialogs().ChooseDirectory(QStringLiteral("Verzeichnis für den Export"), current.absolutePath());
     if (directory.isEmpty())
         return;
     const QString name = current.fileName().isEmpty() ? QStringLiteral("export.csv") : current.fileName();
@@ -101,8 +102,8 @@ void TdlgExport::btOkClick()
     // A bare name belongs in the data directory, not wherever the program
     // happened to be started.
     const QString typed = edFile->text().trimmed();
-    const QString file = typed.isEmpty() ? typed
-                                         : QDir::toNativeSeparators(QDir(Session.Options.DataDir).absoluteFilePath(typed));
+    const QString file =
+        typed.isEmpty() ? typed : QDir::toNativeSeparators(QDir(Session.Options.DataDir).absoluteFilePath(typed));
     if (typed.isEmpty() || QFileInfo(file).fileName().isEmpty()) {
         Dialogs().Inform(QStringLiteral("Bitte geben Sie die Datei an, in die exportiert werden soll."));
         edFile->setFocus();
@@ -112,8 +113,8 @@ void TdlgExport::btOkClick()
         Dialogs().Inform(QStringLiteral("%1 ist ein Verzeichnis. Bitte geben Sie einen Dateinamen an.").arg(file));
         return;
     }
-    if (QFileInfo::exists(file) &&
-        !Dialogs().AskYesNo(QStringLiteral("Die Datei %1 besteht bereits. Soll sie ersetzt werden?").arg(file)))
+    if (QFileInfo::exists(file)
+        && !Dialogs().AskYesNo(QStringLiteral("Die Datei %1 besteht bereits. Soll sie ersetzt werden?").arg(file)))
         return;
 
     TExportChoices choices;
@@ -127,9 +128,11 @@ void TdlgExport::btOkClick()
 
     // The files left out are reported as the catalogue reports read problems.
     ReportErrors(UnreadableErrors(run));
-    QString text = QStringLiteral("%1 nach %2 exportiert (%3).")
-                       .arg(result.Cases == 1 ? QStringLiteral("1 Fall wurde") : QStringLiteral("%1 Fälle wurden").arg(result.Cases),
-                            file, result.Rows == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(result.Rows));
+    QString text =
+        QStringLiteral("%1 nach %2 exportiert (%3).")
+            .arg(result.Cases == 1 ? QStringLiteral("1 Fall wurde")
+                                   : QStringLiteral("%1 Fälle wurden").arg(result.Cases),
+                 file, result.Rows == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(result.Rows));
     if (!run.Unreadable.isEmpty())
         text += QStringLiteral(" %1 nicht lesbare Dateien wurden ausgelassen.").arg(run.Unreadable.size());
     Dialogs().Inform(text);

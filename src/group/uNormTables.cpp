@@ -40,8 +40,9 @@ TdlgNormTables::TdlgNormTables(TSession& session, QWidget* parent) : QDialog(par
     edName = AddEdit(this, form, QStringLiteral("edName"), QStringLiteral("&Name der Normdateien:"),
                      QStringLiteral("Name der Normdateien"));
     edName->setPlaceholderText(QStringLiteral("z. B. klinik2026 (Buchstaben, Ziffern, _ und -)"));
-    edDescription = AddEdit(this, form, QStringLiteral("edDescription"), QStringLiteral("&Beschreibung der Stichprobe:"),
-                            QStringLiteral("Beschreibung der Stichprobe"));
+    edDescription =
+        AddEdit(this, form, QStringLiteral("edDescription"), QStringLiteral("&Beschreibung der Stichprobe:"),
+                QStringLiteral("Beschreibung der Stichprobe"));
     cbPrePost = new QCheckBox(QStringLiteral("&Prä-Post-Normen aus Messpaaren derselben Person"), this);
     cbPrePost->setObjectName(QStringLiteral("cbPrePost"));
     form->addRow(cbPrePost);
@@ -152,7 +153,8 @@ QString TdlgNormTables::PreviewText(const TNormPlan& plan, const TNormRequest& r
                      .arg(file.FileName)
                      .arg(file.N)
                      .arg(existing.contains(file.FileName) ? QStringLiteral(" - besteht bereits") : QString());
-    lines << QString() << QStringLiteral("Zellen ohne Wert (weniger als zwei Werte oder keine Streuung): %1").arg(plan.EmptyCells());
+    lines << QString()
+          << QStringLiteral("Zellen ohne Wert (weniger als zwei Werte oder keine Streuung): %1").arg(plan.EmptyCells());
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -183,12 +185,13 @@ void TdlgNormTables::btOkClick()
     if (!Plan)
         return;
     const QStringList existing = ExistingNormFiles(Session.Options.DataDir, *Plan);
-    if (!existing.isEmpty() &&
-        !Dialogs().AskYesNo(QStringLiteral("Die Dateien %1 bestehen bereits. Sollen sie ersetzt werden?")
-                                .arg(existing.join(QStringLiteral(", ")))))
+    if (!existing.isEmpty()
+        && !Dialogs().AskYesNo(QStringLiteral("Die Dateien %1 bestehen bereits. Sollen sie ersetzt werden?")
+                                   .arg(existing.join(QStringLiteral(", ")))))
         return;
     WriteNorms(Session.Options.DataDir, *Plan, true);
     Written = Plan->FileNames();
-    Dialogs().Inform(QStringLiteral("%1 Normdateien wurden in %2 geschrieben.").arg(Written.size()).arg(Session.Options.DataDir));
+    Dialogs().Inform(
+        QStringLiteral("%1 Normdateien wurden in %2 geschrieben.").arg(Written.size()).arg(Session.Options.DataDir));
     accept();
 }

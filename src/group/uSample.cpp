@@ -97,7 +97,8 @@ void TdlgSample::btReportClick()
     for (const auto& [label, value] : Sample->TableRows())
         grid << QStringList{label, value};
     TReportClass& report = *Session.Report;
-    const QString title = QStringLiteral("Stichprobencharakteristik (") + gbCases->SelectionText() + QStringLiteral(")");
+    const QString title =
+        QStringLiteral("Stichprobencharakteristik (") + gbCases->SelectionText() + QStringLiteral(")");
     report.AddLine(QStringLiteral("<p><h3>") + Escaped(title) + QStringLiteral("</h3>"));
     report.AddGridTable(grid, [](int, int) { return TColor(0xFFFFFF); });
     report.AddLogEntry(QStringLiteral("Stichprobencharakteristik"));

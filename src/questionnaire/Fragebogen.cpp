@@ -3,12 +3,8 @@
 #include "case/DataClass.h"
 
 TFragebogen::TFragebogen(TDataClass& data)
-    : SituationCount(data.GetSituationCount())
-    , DimensionCount(data.GetDimensionCount())
-    , ItemCount(data.GetItemCount())
-    , SituationTexts(data.SituationTexts)
-    , ItemTexts(data.ItemTexts)
-    , Data(data)
+    : SituationCount(data.GetSituationCount()), DimensionCount(data.GetDimensionCount()),
+      ItemCount(data.GetItemCount()), SituationTexts(data.SituationTexts), ItemTexts(data.ItemTexts), Data(data)
 {
     Reset();
 }
@@ -35,10 +31,7 @@ tpQuestion TFragebogen::GetQuestion() const
     return question;
 }
 
-void TFragebogen::SetAnswer(std::uint8_t code)
-{
-    Data.Answers[Situation][Dimension][Item] = std::int8_t(code);
-}
+void TFragebogen::SetAnswer(std::uint8_t code) { Data.Answers[Situation][Dimension][Item] = std::int8_t(code); }
 
 void TFragebogen::MoveNext()
 {

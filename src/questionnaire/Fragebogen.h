@@ -13,8 +13,8 @@ class TDataClass;
 struct tpQuestion {
     QString SituationText;
     QString ItemText;
-    bool AtStart = false;  // stepping back went nowhere: this is the first item
-    bool AtEnd = false;    // the run went past the last item: the questionnaire is finished
+    bool AtStart = false;     // stepping back went nowhere: this is the first item
+    bool AtEnd = false;       // the run went past the last item: the questionnaire is finished
     std::int32_t Answer = 0;  // the stored code, sign-extended
 };
 

@@ -62,11 +62,7 @@ QByteArray BmpBytes(const QImage& picture)
 
 }  // namespace
 
-TReportClass::TReportClass(const TOptionsClass& options)
-    : Options(options)
-    , ReportRoot(options.ReportDir)
-{
-}
+TReportClass::TReportClass(const TOptionsClass& options) : Options(options), ReportRoot(options.ReportDir) {}
 
 void TReportClass::StartReport(const TDataClass& data)
 {
@@ -96,18 +92,19 @@ void TReportClass::WriteHeader(const tpSituationLabels& situationLetters, const 
           << QStringLiteral("<html>")
           // The page is written in Windows-1252; without saying so a browser
           // outside a German Windows guesses and garbles every umlaut.
-          << QStringLiteral(" <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>")
+          << QStringLiteral(
+                 " <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>")
           << QStringLiteral(" <body>")
           << QStringLiteral("  <h1>Merla Report vom ") + DateTimeText(Clock()) + QStringLiteral("</h1><hr>")
           << QStringLiteral("   <table width=\"60%\" align=\"center\"><tr><td><font size=\"-2\">");
     for (int situation = 1; situation <= std::min(situationCount, MaxSituations); ++situation)
         lines << Html(situationLetters[situation] + LabelSeparator + situationShorts[situation])
-                + QStringLiteral("<br>");
+                     + QStringLiteral("<br>");
     lines << QStringLiteral("   </font></td><td><font size=\"-2\">");
     for (int dimension = 1; dimension <= std::min(dimensionCount, MaxDimensions); ++dimension)
-        lines << Html((dimensionShorts[dimension] + LabelSeparator + dimensionTexts[dimension])
-                          .left(DimensionLineLength))
-                + QStringLiteral("<br>");
+        lines
+            << Html((dimensionShorts[dimension] + LabelSeparator + dimensionTexts[dimension]).left(DimensionLineLength))
+                   + QStringLiteral("<br>");
     lines << QStringLiteral("   </font></td></tr></table>")
           << QStringLiteral("   <hr><table width=\"60%\" align=\"center\">")
           << PersonRow(QStringLiteral("Name:"), Html(ReportPerson.LastName))
@@ -146,10 +143,10 @@ void TReportClass::AddResultTable(const TResultFormatClass& format)
         for (int column = 0; column < format.getColCount(); ++column) {
             const bool heading = row == 0 || column == 0;
             cells << QStringLiteral("      <td")
-                    + (heading ? QStringLiteral(" bgcolor=") + Quoted(QStringLiteral("lightgrey")) : QString())
-                    + QStringLiteral("><font color = ") + Quoted(format.getCellColorHtml(row, column))
-                    + QLatin1Char('>') + format.getStrongTag(row, column, 1) + Html(format.getCell(row, column))
-                    + format.getStrongTag(row, column, 2) + QStringLiteral(" </td>");
+                         + (heading ? QStringLiteral(" bgcolor=") + Quoted(QStringLiteral("lightgrey")) : QString())
+                         + QStringLiteral("><font color = ") + Quoted(format.getCellColorHtml(row, column))
+                         + QLatin1Char('>') + format.getStrongTag(row, column, 1) + Html(format.getCell(row, column))
+                         + format.getStrongTag(row, column, 2) + QStringLiteral(" </td>");
         }
         rows << cells;
     }
@@ -162,9 +159,8 @@ void TReportClass::AddCriteriaTable(const TResultFormatClass& format, int kind)
     for (int row = 0; row < format.getCriteriaRows(kind); ++row) {
         QStringList cells;
         for (int column = 0; column < format.getCriteriaCols(kind); ++column)
-            cells << QStringLiteral("      <td><font color = ")
-                    + Quoted(format.getCriteriaColorHtml(row, column, kind)) + QLatin1Char('>')
-                    + Html(format.getCriteria(row, column, kind)) + QStringLiteral(" </td>");
+            cells << QStringLiteral("      <td><font color = ") + Quoted(format.getCriteriaColorHtml(row, column, kind))
+                         + QLatin1Char('>') + Html(format.getCriteria(row, column, kind)) + QStringLiteral(" </td>");
         rows << cells;
     }
     AppendTable(QStringLiteral("80%"), rows);
@@ -177,7 +173,7 @@ void TReportClass::AddGridTable(const tpReportGrid& grid, const TCellColorRule& 
         QStringList cells;
         for (int column = 0; column < grid[row].size(); ++column)
             cells << QStringLiteral("      <td bgcolor = ") + Quoted(ColorToHtml(cellColor(column, row)))
-                    + QLatin1Char('>') + Html(grid[row][column]) + QStringLiteral(" </td>");
+                         + QLatin1Char('>') + Html(grid[row][column]) + QStringLiteral(" </td>");
         rows << cells;
     }
     AppendTable(QStringLiteral("100%"), rows);
@@ -220,10 +216,10 @@ QString TReportClass::MakeReportDirName()
     const QString base = ReportPerson.FileName.chopped(std::min<qsizetype>(4, ReportPerson.FileName.size()));
     const QDate today = Clock().date();
     const QString year = QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0'));
-    const QString prefix = QStringLiteral("report_%1_%2_%3_%4%5%6_")
-                               .arg(FileNamePart(ReportPerson.LastName), FileNamePart(ReportPerson.FirstName),
-                                    FileNamePart(base), year.mid(2, 2),
-                                    TwoDigits(today.month()), TwoDigits(today.day()));
+    const QString prefix =
+        QStringLiteral("report_%1_%2_%3_%4%5%6_")
+            .arg(FileNamePart(ReportPerson.LastName), FileNamePart(ReportPerson.FirstName), FileNamePart(base),
+                 year.mid(2, 2), TwoDigits(today.month()), TwoDigits(today.day()));
     // A directory without files is free: it was made for a report that never
     // received an addition.
     for (int number = 1;; ++number) {
@@ -249,6 +245,7 @@ void TReportClass::ListReports(QStringList& names)
 {
     // The reports of the current data directory, also after it changed.
     ReportRoot = Options.ReportDir;
-    names = QDir(ReportRoot).entryList({QStringLiteral("r*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                       QDir::Name | QDir::IgnoreCase);
+    names = QDir(ReportRoot)
+                .entryList({QStringLiteral("r*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                           QDir::Name | QDir::IgnoreCase);
 }

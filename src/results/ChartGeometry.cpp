@@ -80,8 +80,8 @@ TChartPlan PlanChart(const TChartInput& input)
         const int lineColumn = std::max(1, params.SelectedDimension + 1);
         for (int row = 2; row <= input.GridRowCount - 1; ++row) {
             const TColor color = format.getCellColor(row, tValues ? lineColumn : 1);
-            plan.Bars << SituationBar(input.CellRect(row, 1), input.DimensionCount,
-                                      format.getSituationBar(row, params), color);
+            plan.Bars << SituationBar(input.CellRect(row, 1), input.DimensionCount, format.getSituationBar(row, params),
+                                      color);
         }
         plan.Maximum = format.getSituationScaleMax(params);
         for (int row = 2; row <= format.getRowCount() - 1; ++row)

@@ -26,8 +26,7 @@ bool TCriteriaListItem::BlockHasData(const tpResultMatrix& matrix, float missing
 
 TCriteriaList::TCriteriaList()
 {
-    const auto add = [this](int kind, const QString& caption, int firstRow, int lastRow, int firstCol,
-                            int lastCol) {
+    const auto add = [this](int kind, const QString& caption, int firstRow, int lastRow, int firstCol, int lastCol) {
         List.push_back({std::int8_t(kind), -1, caption, firstRow, lastRow, firstCol, lastCol});
     };
     add(BiographicalCriteriaKind, QStringLiteral("Biographische Angaben"), 7, 8, 1, 17);
@@ -41,8 +40,8 @@ TCriteriaList::TCriteriaList()
     add(7, QStringLiteral("FAST"), 15, 17, 1, 14);
 }
 
-void TCriteriaList::FillCriteriaSelection(QStringList& selection, const tpResultMatrix& matrix,
-                                          bool freeSlotsEnabled, float missingMark)
+void TCriteriaList::FillCriteriaSelection(QStringList& selection, const tpResultMatrix& matrix, bool freeSlotsEnabled,
+                                          float missingMark)
 {
     selection.clear();
     for (TCriteriaListItem& item : List) {

@@ -13,7 +13,7 @@ void TGraphParamClass::Reset()
 bool TGraphParamClass::Equals(const TGraphParamClass& other) const
 {
     return ShowSituations == other.ShowSituations && Relative == other.Relative
-        && SelectedSituation == other.SelectedSituation && SelectedDimension == other.SelectedDimension;
+           && SelectedSituation == other.SelectedSituation && SelectedDimension == other.SelectedDimension;
 }
 
 // Copying equal parameters changes nothing, so a plain copy serves both cases.

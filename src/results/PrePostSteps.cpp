@@ -127,7 +127,7 @@ TPrePostAction TPrePostSteps::ChooseFunction(int function, bool correctionReady,
     case SteyerTest: return effectSizesReady ? RunAction(156) : MessageAction(EffectSizeFirstMessage);
     default:  // Profiles
         return PrePostKind != QLatin1Char('i') ? ListAction(List("d_*.mea", Samples), 1)
-                                                : MessageAction(NotAvailableMessage);
+                                               : MessageAction(NotAvailableMessage);
     }
 }
 
@@ -207,8 +207,8 @@ QString TPrePostSteps::Describe(const QString& selectedFile, bool otherIsPost) c
     if (PrePostStep == 0)
         return prefix + QStringLiteral("Differenzen zu ") + selectedFile + sign;
     const QString other = CompareCaptions.isEmpty() ? QString() : CompareCaptions.first();
-    QString text = FunctionCaptions().value(PrePostFunction) + QStringLiteral(" der ") + prefix +
-                   QStringLiteral("Differenzen zu ") + other + sign;
+    QString text = FunctionCaptions().value(PrePostFunction) + QStringLiteral(" der ") + prefix
+                   + QStringLiteral("Differenzen zu ") + other + sign;
     switch (PrePostFunction) {
     case ResidualCorrection:
     case SteyerEffect:
@@ -220,7 +220,9 @@ QString TPrePostSteps::Describe(const QString& selectedFile, bool otherIsPost) c
     case TValues:
     case CorrectedTValues:
     case Profiles: text += QStringLiteral(" bzgl. ") + selectedFile; break;
-    case SteyerTest: text += QStringLiteral(" bzgl. ") + SteyerPreCaption + QStringLiteral(", ") + SteyerRelCaption; break;
+    case SteyerTest:
+        text += QStringLiteral(" bzgl. ") + SteyerPreCaption + QStringLiteral(", ") + SteyerRelCaption;
+        break;
     default: break;
     }
     return text;
@@ -232,8 +234,8 @@ void SortComparisonItems(TCaseListItems& items, const QString& preferPrefix)
         if (preferPrefix.isEmpty() || item.SubItems.isEmpty())
             return false;
         const QString& path = item.SubItems.first();
-        return QFileInfo(path).fileName().startsWith(preferPrefix, Qt::CaseInsensitive) &&
-               path.endsWith(QStringLiteral(".ITM"), Qt::CaseInsensitive);
+        return QFileInfo(path).fileName().startsWith(preferPrefix, Qt::CaseInsensitive)
+               && path.endsWith(QStringLiteral(".ITM"), Qt::CaseInsensitive);
     };
     std::stable_sort(items.begin(), items.end(), [&](const TCaseListItem& a, const TCaseListItem& b) {
         const bool pa = preferred(a);

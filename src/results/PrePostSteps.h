@@ -61,8 +61,7 @@ public:
     // correction or an effect size belongs to the current comparison.
     TPrePostAction ChooseFunction(int function, bool correctionReady, bool effectSizesReady);
     // A comparison file is picked in pre/post mode: exactly one step.
-    TPrePostAction PickFile(const QString& file, const QString& caption, bool correctionReady,
-                            bool effectSizesReady);
+    TPrePostAction PickFile(const QString& file, const QString& caption, bool correctionReady, bool effectSizesReady);
     // A list of a step holds files: the step it asked for is now current.
     void AdvanceTo(int step);
     // Replaces entry k of the captions and drops those after it, or appends.

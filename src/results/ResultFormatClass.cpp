@@ -33,8 +33,8 @@ QString ValueText(float value, const QString& numberFormat)
 bool LayoutFitsMatrix(const tpResultLayout& layout)
 {
     return layout.Matrix != nullptr && layout.RowCount >= 2 && layout.RowCount <= MaxSituations + 2
-        && layout.ColCount >= 2 && layout.ColCount <= MaxDimensions + 2 && layout.ItemCount >= 0
-        && layout.ItemCount <= MaxItems;
+           && layout.ColCount >= 2 && layout.ColCount <= MaxDimensions + 2 && layout.ItemCount >= 0
+           && layout.ItemCount <= MaxItems;
 }
 
 // --- external criteria ----------------------------------------------------------
@@ -127,9 +127,7 @@ tpResultLayout MakeResultLayout(const TOptionsClass& options, const tpResultMatr
 
 TResultFormatClass::TResultFormatClass(const tpResultLayout& layout, int decimals,
                                        const tpItemCharacters& itemIsResource)
-    : Layout(layout)
-    , Decimals(decimals)
-    , NumberFormat(QStringLiteral("%.%1f").arg(decimals))
+    : Layout(layout), Decimals(decimals), NumberFormat(QStringLiteral("%.%1f").arg(decimals))
 {
     // Every later index into the matrix and the label tables rests on these counts.
     if (!LayoutFitsMatrix(layout))
@@ -161,7 +159,8 @@ int TResultFormatClass::getRowCount() const { return Layout.RowCount; }
 float TResultFormatClass::MatrixCell(int row, int column) const
 {
     if (row < 0 || row >= ResultRows || column < 0 || column >= ResultColumns)
-        throw EMerlaError(QStringLiteral("TResultFormatClass: matrix cell (%1, %2) does not exist!").arg(row).arg(column));
+        throw EMerlaError(
+            QStringLiteral("TResultFormatClass: matrix cell (%1, %2) does not exist!").arg(row).arg(column));
     return (*Layout.Matrix)[row][column];
 }
 
@@ -170,7 +169,8 @@ float TResultFormatClass::CellValue(int row, int column) const { return MatrixCe
 void TResultFormatClass::CheckGridCell(int row, int column) const
 {
     if (row < 0 || row >= getRowCount() || column < 0 || column >= getColCount())
-        throw EMerlaError(QStringLiteral("TResultFormatClass: grid cell (%1, %2) does not exist!").arg(row).arg(column));
+        throw EMerlaError(
+            QStringLiteral("TResultFormatClass: grid cell (%1, %2) does not exist!").arg(row).arg(column));
 }
 
 QString TResultFormatClass::ColumnLabel(int column) const { return Layout.ColumnLabels[column - 1]; }
@@ -196,12 +196,9 @@ TColor TResultFormatClass::BalanceColor(int column, TColor otherwise) const
     if (column < 2)
         return otherwise;
     switch (DimensionBalance[column - 1]) {
-    case 2:
-        return ColorGreen;
-    case 0:
-        return ColorOlive;
-    default:
-        return otherwise;
+    case 2: return ColorGreen;
+    case 0: return ColorOlive;
+    default: return otherwise;
     }
 }
 
@@ -355,8 +352,7 @@ QString TResultFormatClass::BiographicalCriteria(int row, int column) const
         return QString();
     if (column == 2)
         return names.value(RightCriterion(rightRow) - 1);
-    return CriterionValue(8, rightRow - 1,
-                          rightRow == LastCriterionRow ? MeasurementTimeFormat : CriteriaNumberFormat);
+    return CriterionValue(8, rightRow - 1, rightRow == LastCriterionRow ? MeasurementTimeFormat : CriteriaNumberFormat);
 }
 
 // The free criteria lie in the matrix row by row from cell (9, 0).

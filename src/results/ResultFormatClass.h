@@ -50,11 +50,11 @@ constexpr int BiographicalLegendRow = 18;
 // What the external-criteria table shows besides the matrix: the labels of the
 // case's criteria and questionnaire rows and the switches that choose them.
 struct tpCriteriaSource {
-    QStringList CriterionNames;   // criteria 1..32 in order
-    QList<bool> CriterionInUse;   // the same order; off for categorical data
-    bool Criminal = false;        // the offence-related criteria are shown
-    int LastResultColumn = 17;    // free criteria fill the matrix rows this wide
-    QStringList FreeSlotNames;    // one per free slot
+    QStringList CriterionNames;                                   // criteria 1..32 in order
+    QList<bool> CriterionInUse;                                   // the same order; off for categorical data
+    bool Criminal = false;                                        // the offence-related criteria are shown
+    int LastResultColumn = 17;                                    // free criteria fill the matrix rows this wide
+    QStringList FreeSlotNames;                                    // one per free slot
     std::array<QStringList, LastQuestionnaireKind + 1> RowNames;  // [1..7] row labels of the questionnaires
 };
 

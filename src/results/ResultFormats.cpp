@@ -56,13 +56,9 @@ QString TSswFormat::getCell(int row, int column) const
     return text;
 }
 
-TColor TSswFormat::getCellColor(int row, int column) const
-{
-    return RuleColor(row, column, TValueRule::RoundedSign);
-}
+TColor TSswFormat::getCellColor(int row, int column) const { return RuleColor(row, column, TValueRule::RoundedSign); }
 
-TSswPrePostFormat::TSswPrePostFormat(const tpResultLayout& layout, int decimals,
-                                     const tpItemCharacters& itemIsResource)
+TSswPrePostFormat::TSswPrePostFormat(const tpResultLayout& layout, int decimals, const tpItemCharacters& itemIsResource)
     : TSswFormat(layout, decimals, itemIsResource)
 {
     SetScaleMaxima(24, 12, 36, 6);
@@ -70,10 +66,7 @@ TSswPrePostFormat::TSswPrePostFormat(const tpResultLayout& layout, int decimals,
 
 QString TEffektFormat::getCell(int row, int column) const { return TResultFormatClass::getCell(row, column); }
 
-TColor TEffektFormat::getCellColor(int row, int column) const
-{
-    return RuleColor(row, column, TValueRule::ExactSign);
-}
+TColor TEffektFormat::getCellColor(int row, int column) const { return RuleColor(row, column, TValueRule::ExactSign); }
 
 TSswBFormat::TSswBFormat(const tpResultLayout& layout, int decimals, const tpItemCharacters& itemIsResource)
     : TSswFormat(layout, decimals, itemIsResource)
@@ -84,10 +77,7 @@ TSswBFormat::TSswBFormat(const tpResultLayout& layout, int decimals, const tpIte
 
 QString TSswBFormat::getCell(int row, int column) const { return TResultFormatClass::getCell(row, column); }
 
-TColor TSswBFormat::getCellColor(int row, int column) const
-{
-    return RuleColor(row, column, TValueRule::ExactSign);
-}
+TColor TSswBFormat::getCellColor(int row, int column) const { return RuleColor(row, column, TValueRule::ExactSign); }
 
 TSitFormat::TSitFormat(const tpResultLayout& layout, int decimals, const tpItemCharacters& itemIsResource)
     : TResultFormatClass(layout, decimals, itemIsResource)
@@ -119,10 +109,7 @@ TColor TIcrSigFormat::getCellColor(int row, int column) const
     return RuleColor(row, column, TValueRule::RoundedSign);
 }
 
-TColor TIcrTWertFormat::getCellColor(int row, int column) const
-{
-    return RuleColor(row, column, TValueRule::TValue);
-}
+TColor TIcrTWertFormat::getCellColor(int row, int column) const { return RuleColor(row, column, TValueRule::TValue); }
 
 QString TProfilFormat::getSummary() const
 {
@@ -138,10 +125,8 @@ int StandardDecimals(TResultFormatKind kind)
     case TResultFormatKind::Effekt:
     case TResultFormatKind::Sit:
     case TResultFormatKind::Icr:
-    case TResultFormatKind::Profil:
-        return 2;
-    default:
-        return 0;
+    case TResultFormatKind::Profil: return 2;
+    default: return 0;
     }
 }
 
@@ -149,32 +134,21 @@ std::unique_ptr<TResultFormatClass> CreateResultFormat(TResultFormatKind kind, c
                                                        int decimals, const tpItemCharacters& itemIsResource)
 {
     switch (kind) {
-    case TResultFormatKind::Standard:
-        break;
+    case TResultFormatKind::Standard: break;
     case TResultFormatKind::Signifikanzen:
         return std::make_unique<TSignifikanzenFormat>(layout, decimals, itemIsResource);
     case TResultFormatKind::Korrelationen:
         return std::make_unique<TKorrelationenFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::TWert:
-        return std::make_unique<TTWertFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::Ssw:
-        return std::make_unique<TSswFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::SswPrePost:
-        return std::make_unique<TSswPrePostFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::Effekt:
-        return std::make_unique<TEffektFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::SswB:
-        return std::make_unique<TSswBFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::Sit:
-        return std::make_unique<TSitFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::Icr:
-        return std::make_unique<TIcrFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::IcrSig:
-        return std::make_unique<TIcrSigFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::IcrTWert:
-        return std::make_unique<TIcrTWertFormat>(layout, decimals, itemIsResource);
-    case TResultFormatKind::Profil:
-        return std::make_unique<TProfilFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::TWert: return std::make_unique<TTWertFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::Ssw: return std::make_unique<TSswFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::SswPrePost: return std::make_unique<TSswPrePostFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::Effekt: return std::make_unique<TEffektFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::SswB: return std::make_unique<TSswBFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::Sit: return std::make_unique<TSitFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::Icr: return std::make_unique<TIcrFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::IcrSig: return std::make_unique<TIcrSigFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::IcrTWert: return std::make_unique<TIcrTWertFormat>(layout, decimals, itemIsResource);
+    case TResultFormatKind::Profil: return std::make_unique<TProfilFormat>(layout, decimals, itemIsResource);
     }
     return std::make_unique<TResultFormatClass>(layout, decimals, itemIsResource);
 }

@@ -9,10 +9,7 @@ int DefaultRowHeight(int gridHeight, int rowCount)
     return std::min(35, std::max(20, gridHeight / rowCount - 5));
 }
 
-int DefaultColumnWidth(int gridWidth, int columnCount)
-{
-    return columnCount <= 0 ? 40 : gridWidth / columnCount - 3;
-}
+int DefaultColumnWidth(int gridWidth, int columnCount) { return columnCount <= 0 ? 40 : gridWidth / columnCount - 3; }
 
 int DefaultCriteriaColumnWidth(int gridWidth, int columnCount)
 {

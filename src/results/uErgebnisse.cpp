@@ -282,8 +282,7 @@ void TErgebnisse::BuildWidgets()
     lbCriteriaSelection->setObjectName(QStringLiteral("lbCriteriaSelection"));
     lbCriteriaSelection->setAccessibleName(QStringLiteral("Gruppe der Außenkriterien"));
     lbCriteriaSelection->setMaximumWidth(220);
-    btWriteCriteriaReport =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), tsKriterien);
+    btWriteCriteriaReport = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), tsKriterien);
     btWriteCriteriaReport->setObjectName(QStringLiteral("btWriteCriteriaReport"));
     btWriteCriteriaReport->setToolTip(QStringLiteral("Außenkriterien zum Report hinzufügen"));
     btWriteCriteriaReport->setAccessibleName(QStringLiteral("Außenkriterien zum Report hinzufügen"));
@@ -698,11 +697,12 @@ void TErgebnisse::PaintChart(QPainter& painter)
     // The caption sits in the lower right corner of the visible cells.
     const int lastColumn = sgErgebnisse->columnCount() - 1;
     const int lastRow = sgErgebnisse->rowCount() - 1;
-    const int right =
-        std::min(sgErgebnisse->columnViewportPosition(lastColumn) + sgErgebnisse->columnWidth(lastColumn),
-                 sgErgebnisse->viewport()->width()) - 1;
+    const int right = std::min(sgErgebnisse->columnViewportPosition(lastColumn) + sgErgebnisse->columnWidth(lastColumn),
+                               sgErgebnisse->viewport()->width())
+                      - 1;
     const int bottom = std::min(sgErgebnisse->rowViewportPosition(lastRow) + sgErgebnisse->rowHeight(lastRow),
-                                sgErgebnisse->viewport()->height()) - 1;
+                                sgErgebnisse->viewport()->height())
+                       - 1;
     const QFontMetrics metrics(sgErgebnisse->font());
     const QRect text(right - metrics.horizontalAdvance(plan.Caption) - 2, bottom - metrics.height() - 2,
                      metrics.horizontalAdvance(plan.Caption), metrics.height());
@@ -928,8 +928,8 @@ void TErgebnisse::btWriteCriteriaReportClick()
     if (FileListShown())
         title += QStringLiteral(" bzgl. ") + SelectedFileCaption();
     TReportClass& report = *Session.Report;
-    report.AddLine(QStringLiteral("<p><p><h3>") + Escaped(title) + QStringLiteral(" - Außenkriterium") +
-                   QStringLiteral("</h3>"));
+    report.AddLine(QStringLiteral("<p><p><h3>") + Escaped(title) + QStringLiteral(" - Außenkriterium")
+                   + QStringLiteral("</h3>"));
     report.AddCriteriaTable(*Current.Format, CriteriaKind);
     const QListWidgetItem* group = lbCriteriaSelection->currentItem();
     AddReportLog(QStringLiteral("Kriterien : ") + title + QStringLiteral(" : ") + (group ? group->text() : QString()));

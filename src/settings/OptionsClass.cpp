@@ -28,12 +28,11 @@ constexpr std::int16_t DefaultColours[12] = {15, 1, 1, 7, 14, 2, 4, 7, 12, 6, 8,
 
 const QString DefaultGraphicsDriverPath = QStringLiteral("c:\\merla\\graph");
 
-QString Cut(const QString& text, int capacity) {
-    return text.left(capacity);
-}
+QString Cut(const QString& text, int capacity) { return text.left(capacity); }
 
 // A value must stay on its line, whatever a window let the user type.
-QString OneLine(const QString& text, int capacity) {
+QString OneLine(const QString& text, int capacity)
+{
     QString result = Cut(text, capacity);
     for (QChar& c : result)
         if (c == u'\r' || c == u'\n')
@@ -41,15 +40,12 @@ QString OneLine(const QString& text, int capacity) {
     return result;
 }
 
-QString YesNo(bool value) {
-    return value ? QStringLiteral("j") : QStringLiteral("n");
-}
+QString YesNo(bool value) { return value ? QStringLiteral("j") : QStringLiteral("n"); }
 
-QString Number(int value) {
-    return TOptionsClass::FormatNumber(float(value), 0);
-}
+QString Number(int value) { return TOptionsClass::FormatNumber(float(value), 0); }
 
-QString ItemKey(const char* prefix, int dimension, int item) {
+QString ItemKey(const char* prefix, int dimension, int item)
+{
     return QStringLiteral("%1[%2,%3]").arg(QLatin1String(prefix), Number(dimension), Number(item));
 }
 
@@ -59,8 +55,8 @@ QString ItemKey(const char* prefix, int dimension, int item) {
 // costs a single pass.
 class TOptionsReader {
 public:
-    TOptionsReader(const QStringList& lines, const QString& dataDir)
-        : Lines(lines), DataDir(dataDir) {
+    TOptionsReader(const QStringList& lines, const QString& dataDir) : Lines(lines), DataDir(dataDir)
+    {
         ValueStart.reserve(size_t(Lines.size()));
         for (qsizetype i = 0; i < Lines.size(); ++i) {
             const QString& line = Lines.at(i);
@@ -77,7 +73,8 @@ public:
     // The header line has been read; lookups start behind it.
     void SkipHeader() { Position = std::min<qsizetype>(1, Lines.size()); }
 
-    bool Find(const QString& key, QString& value) {
+    bool Find(const QString& key, QString& value)
+    {
         // The first line with the key at or after the position, else the
         // first one in the whole file; the line numbers per key give the
         // answer of the two passes without reading the lines again.
@@ -94,7 +91,8 @@ public:
         return true;
     }
 
-    QString Text(const QString& key, int capacity) {
+    QString Text(const QString& key, int capacity)
+    {
         QString value;
         if (!Find(key, value))
             throw EMerlaError(QStringLiteral("MERLA Fehlermeldung: %1 fehlt in %2optio.dll; Bitte "
@@ -105,7 +103,8 @@ public:
 
     bool Flag(const QString& key) { return Text(key, PathLength) == QLatin1String("j"); }
 
-    int Integer(const QString& key, int minimum, int maximum) {
+    int Integer(const QString& key, int minimum, int maximum)
+    {
         bool ok = false;
         const int value = Text(key, std::numeric_limits<int>::max()).trimmed().toInt(&ok, 10);
         if (!ok || value < minimum || value > maximum)
@@ -113,7 +112,8 @@ public:
         return value;
     }
 
-    float Decimal(const QString& key) {
+    float Decimal(const QString& key)
+    {
         bool ok = false;
         const double value = Text(key, std::numeric_limits<int>::max()).trimmed().toDouble(&ok);
         // Halfway between FLT_MAX and the next power of two: everything below
@@ -126,7 +126,8 @@ public:
     }
 
 private:
-    EMerlaError Invalid(const QString& key) const {
+    EMerlaError Invalid(const QString& key) const
+    {
         return EMerlaError(QStringLiteral("MERLA Fehlermeldung: Ungültiger Wert für %1 in "
                                           "%2optio.dll; Bitte korrigieren Sie die Datei!")
                                .arg(key, DataDir));
@@ -134,19 +135,21 @@ private:
 
     const QStringList& Lines;
     const QString& DataDir;
-    QHash<QString, std::vector<qsizetype>> LinesOfKey; // ascending line numbers
+    QHash<QString, std::vector<qsizetype>> LinesOfKey;  // ascending line numbers
     std::vector<qsizetype> ValueStart;
     qsizetype Position = 0;
 };
 
-} // namespace
+}  // namespace
 
-TOptionsClass::TOptionsClass() {
+TOptionsClass::TOptionsClass()
+{
     DeriveDirectories();
     LoadDefaults();
 }
 
-void TOptionsClass::DeriveDirectories() {
+void TOptionsClass::DeriveDirectories()
+{
     const bool firstStart = GetDataDirectory().isEmpty();
     const QString directory = EnsureDataDirectory();
     // A first start must find a working directory: the default layout is
@@ -166,7 +169,8 @@ void TOptionsClass::DeriveDirectories() {
     RewriteDir = base + QStringLiteral("_rewrite") + separator;
 }
 
-void TOptionsClass::LoadDefaults() {
+void TOptionsClass::LoadDefaults()
+{
     CriteriaCount = 32;
     LastResultRow = 17;
     LastResultColumn = 17;
@@ -191,12 +195,13 @@ void TOptionsClass::LoadDefaults() {
     }
     SetDefaultCharacters(ItemIsResource);
     FreeSlotsEnabled = false;
-    FreeSlotCount = 0; // the names stay for a later switch back on
+    FreeSlotCount = 0;  // the names stay for a later switch back on
     std::copy(std::begin(DefaultColours), std::end(DefaultColours), DisplayColours.begin());
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::ReadOptions() {
+void TOptionsClass::ReadOptions()
+{
     const QString fileName = OptionsFileName();
     if (!QFileInfo(fileName).isFile())
         return;
@@ -206,7 +211,8 @@ void TOptionsClass::ReadOptions() {
     ReadOptionsFrom(file.readAll());
 }
 
-void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes) {
+void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
+{
     const QStringList lines = SplitLines(fileBytes);
     if (lines.isEmpty() || lines.first() != FileHeader) {
         ComputeDimensionCharacters();
@@ -217,8 +223,7 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes) {
 
     // Every value is checked before it is stored, so a count never reaches
     // beyond the tables; what was read before a bad key keeps its new value.
-    SituationCount =
-        std::int8_t(reader.Integer(QStringLiteral("Situationenzahl"), 1, MaxSituations));
+    SituationCount = std::int8_t(reader.Integer(QStringLiteral("Situationenzahl"), 1, MaxSituations));
     DimensionCount = reader.Integer(QStringLiteral("Dimensionenzahl"), 1, MaxDimensions);
     ItemCount = reader.Integer(QStringLiteral("Itemanzahl"), 1, MaxItems);
     MissingMark = reader.Decimal(QStringLiteral("Fehlzeichenzahl"));
@@ -226,14 +231,13 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes) {
     Bipolar = reader.Find(QStringLiteral("Bipolar"), value) && value == QLatin1String("j");
     Criminal = reader.Flag(QStringLiteral("Kriminell"));
     StrengthWeaknessFactor = reader.Decimal(QStringLiteral("Stärken-Schwächen-Faktor"));
-    WaitTime = reader.Integer(QStringLiteral("Wartezeit"), std::numeric_limits<int>::min(),
-                              std::numeric_limits<int>::max());
+    WaitTime =
+        reader.Integer(QStringLiteral("Wartezeit"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     GraphicsDriverPath = reader.Text(QStringLiteral("Grafiktreiberpfad"), PathLength);
 
     for (int s = 1; s <= SituationCount; ++s) {
         SituationTexts[s] = reader.Text(QStringLiteral("Sit") + Number(s), SituationTextLength);
-        SituationShorts[s] =
-            reader.Text(QStringLiteral("Sit_kurz") + Number(s), SituationTextLength);
+        SituationShorts[s] = reader.Text(QStringLiteral("Sit_kurz") + Number(s), SituationTextLength);
     }
 
     for (int d = 1; d <= DimensionCount; ++d) {
@@ -256,14 +260,15 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes) {
     }
 
     for (int c = 0; c < 12; ++c)
-        DisplayColours[c] = std::int16_t(reader.Integer(QString::fromUtf16(ColourKeys[c]),
-                                                        std::numeric_limits<std::int16_t>::min(),
-                                                        std::numeric_limits<std::int16_t>::max()));
+        DisplayColours[c] =
+            std::int16_t(reader.Integer(QString::fromUtf16(ColourKeys[c]), std::numeric_limits<std::int16_t>::min(),
+                                        std::numeric_limits<std::int16_t>::max()));
 
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::WriteOptions() {
+void TOptionsClass::WriteOptions()
+{
     EnsureDirectory(DataDir);
     const QString fileName = OptionsFileName();
     if (QFileInfo(fileName).isFile()) {
@@ -271,25 +276,20 @@ void TOptionsClass::WriteOptions() {
         // written, and the backup is replaced in one step as well.
         QFile old(fileName);
         if (!old.open(QIODevice::ReadOnly))
-            throw EMerlaError(
-                QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+            throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
         SaveFileAtomically(BackupFileName(), old.readAll());
     }
     SaveFileAtomically(fileName, JoinOemLines(OptionsText()));
 }
 
-QStringList TOptionsClass::OptionsText() const {
-    return OptionsText(QDate::currentDate());
-}
+QStringList TOptionsClass::OptionsText() const { return OptionsText(QDate::currentDate()); }
 
-QStringList TOptionsClass::OptionsText(const QDate& date) const {
+QStringList TOptionsClass::OptionsText(const QDate& date) const
+{
     QStringList lines;
-    auto add = [&lines](const QString& key, const QString& value) {
-        lines.append(key + QStringLiteral(": ") + value);
-    };
+    auto add = [&lines](const QString& key, const QString& value) { lines.append(key + QStringLiteral(": ") + value); };
     lines.append(FileHeader);
-    lines.append(QStringLiteral("vom %1.%2.%3:")
-                     .arg(Number(date.day()), Number(date.month()), Number(date.year())));
+    lines.append(QStringLiteral("vom %1.%2.%3:").arg(Number(date.day()), Number(date.month()), Number(date.year())));
     add(QStringLiteral("Situationenzahl"), Number(SituationCount));
     add(QStringLiteral("Dimensionenzahl"), Number(DimensionCount));
     add(QStringLiteral("Itemanzahl"), Number(ItemCount));
@@ -304,8 +304,7 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const {
     const int situations = std::clamp<int>(SituationCount, 0, MaxSituations);
     for (int s = 1; s <= situations; ++s) {
         add(QStringLiteral("Sit") + Number(s), OneLine(SituationTexts[s], SituationTextLength));
-        add(QStringLiteral("Sit_kurz") + Number(s),
-            OneLine(SituationShorts[s], SituationTextLength));
+        add(QStringLiteral("Sit_kurz") + Number(s), OneLine(SituationShorts[s], SituationTextLength));
     }
     const int dimensions = std::clamp(DimensionCount, 0, MaxDimensions);
     const int items = std::clamp(ItemCount, 0, MaxItems);
@@ -316,8 +315,7 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const {
             DimensionBalance[d] == 2 ? QStringLiteral("r") : QStringLiteral("d"));
         for (int i = 1; i <= items; ++i) {
             add(ItemKey("Item", d, i), OneLine(ItemTexts[d][i], ItemTextLength));
-            add(ItemKey("RD_Item", d, i),
-                ItemIsResource[d][i] == 1 ? QStringLiteral("r") : QStringLiteral("d"));
+            add(ItemKey("RD_Item", d, i), ItemIsResource[d][i] == 1 ? QStringLiteral("r") : QStringLiteral("d"));
         }
     }
 
@@ -335,7 +333,8 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const {
 
 void TOptionsClass::CopyEverything(const TOptionsClass& source) { *this = source; }
 
-void TOptionsClass::Assign(const TOptionsClass& source) {
+void TOptionsClass::Assign(const TOptionsClass& source)
+{
     if (&source == this) {
         ComputeDimensionCharacters();
         return;
@@ -383,26 +382,23 @@ void TOptionsClass::Assign(const TOptionsClass& source) {
     ComputeDimensionCharacters();
 }
 
-void TOptionsClass::ComputeDimensionCharacters() {
-    DimensionBalanceCodes(DimensionBalance, ItemIsResource);
-}
+void TOptionsClass::ComputeDimensionCharacters() { DimensionBalanceCodes(DimensionBalance, ItemIsResource); }
 
-QString TOptionsClass::CharacterText(int dimension, int item) const {
+QString TOptionsClass::CharacterText(int dimension, int item) const
+{
     if (dimension < 1 || dimension > MaxDimensions || item < 0 || item > MaxItems)
         return QString();
     if (item > 0)
         return ItemIsResource[dimension][item] == 1 ? QStringLiteral("r") : QStringLiteral("d");
     switch (DimensionBalance[dimension]) {
-    case 1:
-        return QStringLiteral("D");
-    case 2:
-        return QStringLiteral("R");
-    default:
-        return QStringLiteral("N");
+    case 1: return QStringLiteral("D");
+    case 2: return QStringLiteral("R");
+    default: return QStringLiteral("N");
     }
 }
 
-QString TOptionsClass::FormatNumber(float value, int decimals) {
+QString TOptionsClass::FormatNumber(float value, int decimals)
+{
     const long double x = value;
     if (!std::isfinite(value))
         return FloatToStrGeneral(x);

@@ -23,7 +23,7 @@ public:
     TOptionsClass(const TOptionsClass&) = delete;
     TOptionsClass(TOptionsClass&&) = default;
 
-    QString DataDir;     // always ends with a separator
+    QString DataDir;  // always ends with a separator
     QString ReportDir;
     QString AnonymDir;
     QString RewriteDir;

@@ -37,39 +37,33 @@ const DimensionDefault Dimensions[MaxDimensions] = {
     {u"vorsichtig / narzistisch-paranoid",
      u"vp",
      false,
-     {u"vermute ich, dass andere mir schaden wollen",
-      u"bleibe ich aufmerksam, ohne anderen Böses zu unterstellen",
+     {u"vermute ich, dass andere mir schaden wollen", u"bleibe ich aufmerksam, ohne anderen Böses zu unterstellen",
       u"fühle ich mich in meinem Stolz verletzt", u"bin ich gekränkt"}},
     {u"zurückhaltend / schizoid-gehemmt",
      u"zs",
      false,
-     {u"ziehe ich mich ganz in mich selbst zurück",
-      u"halte ich mich zurück, bleibe aber ansprechbar",
+     {u"ziehe ich mich ganz in mich selbst zurück", u"halte ich mich zurück, bleibe aber ansprechbar",
       u"ist mir gleichgültig, was andere von mir denken", u"bringe ich kein Wort heraus"}},
     {u"selbstbestimmt / dissozial-aggressiv",
      u"sa",
      false,
-     {u"werde ich laut und beschimpfe andere",
-      u"vertrete ich meinen Standpunkt, ohne andere anzugreifen",
+     {u"werde ich laut und beschimpfe andere", u"vertrete ich meinen Standpunkt, ohne andere anzugreifen",
       u"setze ich mich über Regeln hinweg", u"könnte ich zuschlagen"}},
     {u"empfindsam / emotional labil (Borderline)",
      u"el",
      false,
-     {u"schwanken meine Gefühle heftig hin und her",
-      u"spüre ich meine Gefühle deutlich und kann sie benennen",
+     {u"schwanken meine Gefühle heftig hin und her", u"spüre ich meine Gefühle deutlich und kann sie benennen",
       u"habe ich Angst, verlassen zu werden", u"möchte ich mir selbst wehtun"}},
     {u"ansprechbar / histrionisch",
      u"ah",
      false,
      {u"spiele ich mich in den Vordergrund", u"suche ich offen das Gespräch mit anderen",
-      u"übertreibe ich meine Gefühle, damit man mich beachtet",
-      u"brauche ich dringend die Aufmerksamkeit anderer"}},
+      u"übertreibe ich meine Gefühle, damit man mich beachtet", u"brauche ich dringend die Aufmerksamkeit anderer"}},
     {u"gründlich / anankastisch-zwanghaft",
      u"gz",
      false,
      {u"muss ich alles immer wieder kontrollieren", u"gehe ich sorgfältig und geordnet vor",
-      u"kann ich von meinen Regeln nicht abweichen",
-      u"verliere ich mich in unwichtigen Einzelheiten"}},
+      u"kann ich von meinen Regeln nicht abweichen", u"verliere ich mich in unwichtigen Einzelheiten"}},
     {u"besorgt / unsicher-vermeidend",
      u"bu",
      false,
@@ -78,50 +72,44 @@ const DimensionDefault Dimensions[MaxDimensions] = {
     {u"loyal / asthenisch-abhängig",
      u"la",
      false,
-     {u"brauche ich jemanden, der für mich entscheidet",
-      u"stehe ich zu den Menschen, die mir wichtig sind",
+     {u"brauche ich jemanden, der für mich entscheidet", u"stehe ich zu den Menschen, die mir wichtig sind",
       u"gebe ich nach, um niemanden zu verlieren", u"fühle ich mich hilflos und schwach"}},
     {u"Gewissenhaftigkeit / Schuld- & Schamkomplexe",
      u"gs",
      false,
-     {u"gebe ich mir selbst die Schuld", u"prüfe ich ehrlich, was ich selbst beigetragen habe",
-      u"schäme ich mich", u"habe ich ein schlechtes Gewissen, auch wenn ich nichts getan habe"}},
+     {u"gebe ich mir selbst die Schuld", u"prüfe ich ehrlich, was ich selbst beigetragen habe", u"schäme ich mich",
+      u"habe ich ein schlechtes Gewissen, auch wenn ich nichts getan habe"}},
     {u"Erinnerungsfähigkeit / Musterübertragung",
      u"em",
      false,
-     {u"fühle ich mich wie früher als Kind",
-      u"erinnere ich mich, wie ich ähnliche Lagen gemeistert habe",
+     {u"fühle ich mich wie früher als Kind", u"erinnere ich mich, wie ich ähnliche Lagen gemeistert habe",
       u"reagiere ich wie immer, obwohl es mir schadet", u"kommen alte Verletzungen wieder hoch"}},
     {u"Willensschwäche / Problemlösebereitschaft",
      u"pw",
      true,
-     {u"suche ich nach einer Lösung", u"überlege ich mir, was ich ändern kann",
-      u"lasse ich die Dinge einfach laufen", u"packe ich das Problem entschlossen an"}},
+     {u"suche ich nach einer Lösung", u"überlege ich mir, was ich ändern kann", u"lasse ich die Dinge einfach laufen",
+      u"packe ich das Problem entschlossen an"}},
     {u"Phantasie / Psychopathologie",
      u"pp",
      false,
      {u"kommen mir seltsame Gedanken, die mich beunruhigen",
       u"stelle ich mir in Gedanken vor, wie es gut ausgehen könnte",
-      u"höre oder sehe ich Dinge, die andere nicht wahrnehmen",
-      u"habe ich das Gefühl, nicht mehr ich selbst zu sein"}},
+      u"höre oder sehe ich Dinge, die andere nicht wahrnehmen", u"habe ich das Gefühl, nicht mehr ich selbst zu sein"}},
     {u"Umschaltfähigkeit / Aufmerksamkeitsprobleme",
      u"ua",
      false,
-     {u"kann ich mich auf nichts mehr konzentrieren",
-      u"kann ich mich rasch auf etwas anderes einstellen", u"werde ich unruhig und fahrig",
-      u"vergesse ich, was ich mir vorgenommen habe"}},
+     {u"kann ich mich auf nichts mehr konzentrieren", u"kann ich mich rasch auf etwas anderes einstellen",
+      u"werde ich unruhig und fahrig", u"vergesse ich, was ich mir vorgenommen habe"}},
     {u"Empathie und Fairness / Selbstlosigkeit",
      u"es",
      true,
-     {u"versuche ich, mich in die anderen hineinzuversetzen",
-      u"bleibe ich fair, auch wenn ich mich ärgere",
-      u"stelle ich meine eigenen Bedürfnisse ganz zurück",
-      u"achte ich auf die Gefühle der anderen"}},
+     {u"versuche ich, mich in die anderen hineinzuversetzen", u"bleibe ich fair, auch wenn ich mich ärgere",
+      u"stelle ich meine eigenen Bedürfnisse ganz zurück", u"achte ich auf die Gefühle der anderen"}},
     {u"Ich-Kontakt / Depressivität",
      u"id",
      false,
-     {u"bin ich niedergeschlagen", u"spüre ich, was ich selbst brauche",
-      u"fühle ich mich leer und wertlos", u"verliere ich jede Hoffnung"}},
+     {u"bin ich niedergeschlagen", u"spüre ich, was ich selbst brauche", u"fühle ich mich leer und wertlos",
+      u"verliere ich jede Hoffnung"}},
     {u"Körper-Kontakt / Somatisierung",
      u"sk",
      false,
@@ -131,24 +119,18 @@ const DimensionDefault Dimensions[MaxDimensions] = {
      u"ss",
      true,
      {u"bleibe ich ruhig und gelassen", u"behalte ich die Kontrolle über mein Verhalten",
-      u"schlucke ich alles hinunter und zeige nichts",
-      u"warte ich ab, bis ich mich beruhigt habe"}},
+      u"schlucke ich alles hinunter und zeige nichts", u"warte ich ab, bis ich mich beruhigt habe"}},
 };
 
-bool ValidSituation(int situation) {
-    return situation >= 1 && situation <= MaxSituations;
-}
-bool ValidDimension(int dimension) {
-    return dimension >= 1 && dimension <= MaxDimensions;
-}
+bool ValidSituation(int situation) { return situation >= 1 && situation <= MaxSituations; }
+bool ValidDimension(int dimension) { return dimension >= 1 && dimension <= MaxDimensions; }
 
-QString Text(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
-} // namespace
+}  // namespace
 
-void SetDefaultCharacters(tpItemCharacters& characters) {
+void SetDefaultCharacters(tpItemCharacters& characters)
+{
     for (int d = 1; d <= MaxDimensions; ++d)
         SetDimensionCharacter(characters, d, false);
     for (int d = 1; d <= MaxDimensions; ++d)
@@ -156,7 +138,8 @@ void SetDefaultCharacters(tpItemCharacters& characters) {
             SetDimensionCharacter(characters, d, true);
 }
 
-void SetDimensionCharacter(tpItemCharacters& characters, int dimension, bool resource) {
+void SetDimensionCharacter(tpItemCharacters& characters, int dimension, bool resource)
+{
     if (!ValidDimension(dimension))
         return;
     auto& items = characters[dimension];
@@ -169,7 +152,8 @@ void SetDimensionCharacter(tpItemCharacters& characters, int dimension, bool res
         items[2] = 1;
 }
 
-std::uint8_t DimensionBalanceCode(const tpItemCharacters& characters, int dimension, int itemCount) {
+std::uint8_t DimensionBalanceCode(const tpItemCharacters& characters, int dimension, int itemCount)
+{
     int resources = 0;
     for (int i = 1; i <= itemCount; ++i)
         if (characters[dimension][i] == 1)
@@ -184,7 +168,8 @@ std::uint8_t DimensionBalanceCode(const tpItemCharacters& characters, int dimens
     return 2;
 }
 
-void DimensionBalanceCodes(tpDimensionBalance& balance, const tpItemCharacters& characters) {
+void DimensionBalanceCodes(tpDimensionBalance& balance, const tpItemCharacters& characters)
+{
     // The counts come from the case model; keep them inside the tables.
     const int dimensions = std::clamp(CurrentDimensionCount, 0, MaxDimensions);
     const int items = std::clamp(CurrentItemCount, 0, MaxItems);
@@ -192,33 +177,40 @@ void DimensionBalanceCodes(tpDimensionBalance& balance, const tpItemCharacters& 
         balance[d] = DimensionBalanceCode(characters, d, items);
 }
 
-QString SituationLetter(int situation) {
+QString SituationLetter(int situation)
+{
     if (!ValidSituation(situation))
         return QString();
     return QString(QChar(u'A' + situation - 1));
 }
 
-QString DefaultSituationText(int situation) {
+QString DefaultSituationText(int situation)
+{
     return ValidSituation(situation) ? Text(SituationTexts[situation - 1]) : QString();
 }
 
-QString DefaultSituationShort(int situation) {
+QString DefaultSituationShort(int situation)
+{
     return ValidSituation(situation) ? Text(SituationShorts[situation - 1]) : QString();
 }
 
-QString DefaultDimensionText(int dimension) {
+QString DefaultDimensionText(int dimension)
+{
     return ValidDimension(dimension) ? Text(Dimensions[dimension - 1].Label) : QString();
 }
 
-QString DefaultDimensionShort(int dimension) {
+QString DefaultDimensionShort(int dimension)
+{
     return ValidDimension(dimension) ? Text(Dimensions[dimension - 1].Short) : QString();
 }
 
-bool DefaultDimensionIsResource(int dimension) {
+bool DefaultDimensionIsResource(int dimension)
+{
     return ValidDimension(dimension) && Dimensions[dimension - 1].Resource;
 }
 
-QString DefaultItemText(int dimension, int item) {
+QString DefaultItemText(int dimension, int item)
+{
     if (!ValidDimension(dimension) || item < 0 || item > MaxItems)
         return QString();
     if (item == 0)
@@ -229,10 +221,10 @@ QString DefaultItemText(int dimension, int item) {
     return QStringLiteral("text item nr.%1-%2").arg(dimension).arg(item);
 }
 
-const QStringList& QuestionnaireNames() {
-    static const QStringList names = {QStringLiteral("PSSI"),  QStringLiteral("STAXI"),
-                                      QStringLiteral("FKK"),   QStringLiteral("Intelligenz"),
-                                      QStringLiteral("Lügen"), QStringLiteral("IPDE"),
+const QStringList& QuestionnaireNames()
+{
+    static const QStringList names = {QStringLiteral("PSSI"),        QStringLiteral("STAXI"), QStringLiteral("FKK"),
+                                      QStringLiteral("Intelligenz"), QStringLiteral("Lügen"), QStringLiteral("IPDE"),
                                       QStringLiteral("FAST")};
     return names;
 }

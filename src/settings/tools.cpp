@@ -206,8 +206,7 @@ QString ErrorFileName()
     QString directory = GetDataDirectory();
     if (directory.isEmpty())
         directory = DefaultDataDirectory();
-    return QDir::toNativeSeparators(
-        QStringLiteral("%1/fehler-%2.txt").arg(directory, GetWindowsUserName()));
+    return QDir::toNativeSeparators(QStringLiteral("%1/fehler-%2.txt").arg(directory, GetWindowsUserName()));
 }
 
 QString WriteErrorFile(const TErrorListClass& list)
@@ -227,14 +226,13 @@ int ReportErrors(const TErrorListClass& list)
     const QString failure = WriteErrorFile(list);
     // The problems reach the user even when the file could not take them,
     // together with the reason why they are not in it.
-    QString message =
-        failure.isEmpty()
-            ? QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
-                             "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n")
-                  .arg(ErrorFileName())
-            : QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
-                             "(Die Fehlermeldung konnte nicht gespeichert werden: %1):\r\n\r\n")
-                  .arg(failure);
+    QString message = failure.isEmpty()
+                          ? QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                                           "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n")
+                                .arg(ErrorFileName())
+                          : QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                                           "(Die Fehlermeldung konnte nicht gespeichert werden: %1):\r\n\r\n")
+                                .arg(failure);
     for (const QString& entry : list)
         message += entry + QStringLiteral("\r\n");
     ShowMessage(message);
@@ -324,8 +322,7 @@ QDate ParseDate(const QString& text, const QDate& fallback, bool& ok)
 
 float DateToDecimalYear(const QDate& date)
 {
-    const long double value =
-        date.year() + ((date.month() - 1) * 30.5L + date.day()) / 365.0L;
+    const long double value = date.year() + ((date.month() - 1) * 30.5L + date.day()) / 365.0L;
     return float(value);
 }
 
@@ -412,42 +409,30 @@ QString WriteFailureReason(TSystemError error, const QString& systemText)
 #ifdef Q_OS_WIN
     switch (error) {
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return QStringLiteral("keine Schreibberechtigung");
+    case ERROR_WRITE_PROTECT: return QStringLiteral("keine Schreibberechtigung");
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return QStringLiteral("der Datenträger ist voll");
+    case ERROR_HANDLE_DISK_FULL: return QStringLiteral("der Datenträger ist voll");
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-        return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case ERROR_FILE_NOT_FOUND: return QStringLiteral("das Verzeichnis ist nicht vorhanden");
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
-    default:
-        break;
+    case ERROR_LOCK_VIOLATION: return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    default: break;
     }
 #else
     switch (error) {
     case EACCES:
     case EPERM:
-    case EROFS:
-        return QStringLiteral("keine Schreibberechtigung");
+    case EROFS: return QStringLiteral("keine Schreibberechtigung");
     case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
-    case EFBIG:
-        return QStringLiteral("die zulässige Dateigröße ist überschritten");
+    case EDQUOT: return QStringLiteral("der Datenträger ist voll");
+    case EFBIG: return QStringLiteral("die zulässige Dateigröße ist überschritten");
     case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case ENOTDIR: return QStringLiteral("das Verzeichnis ist nicht vorhanden");
     case EBUSY:
     case ETXTBSY:
-    case EAGAIN:
-        return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
-    case EISDIR:
-        return QStringLiteral("unter diesem Namen besteht ein Verzeichnis");
-    default:
-        break;
+    case EAGAIN: return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    case EISDIR: return QStringLiteral("unter diesem Namen besteht ein Verzeichnis");
+    default: break;
     }
 #endif
     return QStringLiteral("Schreibfehler, Meldung des Systems: %1").arg(systemText);
@@ -488,7 +473,7 @@ void SaveFileAtomically(const QString& path, const QByteArray& content)
         file.cancelWriting();
         // Some refusals come from Qt without a system error; the situation
         // itself then says what is wrong.
-        const QString reason = QFileInfo(path).isDir()     ? QStringLiteral("unter diesem Namen besteht ein Verzeichnis")
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("unter diesem Namen besteht ein Verzeichnis")
                                : !QFileInfo(folder).isDir() ? QStringLiteral("das Verzeichnis ist nicht vorhanden")
                                                             : WriteFailureReason(error, systemText);
         throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")

@@ -81,10 +81,10 @@ void ApplyProcessConventions();
 // --- files and texts ----------------------------------------------------------
 void EnsureDirectory(const QString& directory);
 QString ReplaceChars(const QString& text, const QString& characters, QChar replacement);
-QString OemToAnsi(const QByteArray& oemBytes);   // CP850 bytes -> text
-QByteArray AnsiToOem(const QString& text);       // text -> CP850 bytes
+QString OemToAnsi(const QByteArray& oemBytes);    // CP850 bytes -> text
+QByteArray AnsiToOem(const QString& text);        // text -> CP850 bytes
 QString AnsiDecode(const QByteArray& ansiBytes);  // CP1252 bytes -> text
-QByteArray AnsiEncode(const QString& text);      // text -> CP1252 bytes
+QByteArray AnsiEncode(const QString& text);       // text -> CP1252 bytes
 // Lines of a data file: CP850, CR LF or LF, a last line without end kept.
 QStringList ReadOemLines(const QString& path);
 QStringList SplitLines(const QByteArray& bytes);

@@ -23,9 +23,9 @@
 
 namespace {
 
-const QString CreateFailed = QStringLiteral(
-    "Das Verzeichnis kann nicht erstellt werden.Bitte prüfen Sie den Namen. Es kann immer nur ein "
-    "Unterverzeichnis gleichzeitig erstellt werden.");
+const QString CreateFailed =
+    QStringLiteral("Das Verzeichnis kann nicht erstellt werden.Bitte prüfen Sie den Namen. Es kann immer nur ein "
+                   "Unterverzeichnis gleichzeitig erstellt werden.");
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int ListedRole = Qt::UserRole + 1;
@@ -111,7 +111,8 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
     cbReadOptions->setChecked(true);
     layout->addWidget(cbReadOptions);
 
-    const TClosingButtons closing = AddClosingButtons(this, layout, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
+    const TClosingButtons closing =
+        AddClosingButtons(this, layout, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
     btOk = closing.btOk;
     btCancel = closing.btCancel;
     btCancel->setAutoDefault(false);

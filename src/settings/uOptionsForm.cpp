@@ -308,8 +308,8 @@ QTableView* MakeGrid(const QString& name, const QString& accessibleName, QWidget
     grid->setAccessibleName(accessibleName);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked
+                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->verticalHeader()->hide();
     // Fixed row heights: the view never measures 357 rows one by one.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -429,10 +429,11 @@ QWidget* TOptionsForm::BuildSituationPage()
     layout->addLayout(countRow);
 
     sgSituationen = MakeGrid(QStringLiteral("sgSituationen"), QStringLiteral("Situationen"), page);
-    SituationModel = new TSituationModel(*Working, [this] { SetModified(true); }, this);
+    SituationModel = new TSituationModel(
+        *Working, [this] { SetModified(true); }, this);
     sgSituationen->setModel(SituationModel);
-    sgSituationen->setItemDelegate(new TGridDelegate(
-        [](const QModelIndex&, bool&) { return SituationTextLength; }, sgSituationen));
+    sgSituationen->setItemDelegate(
+        new TGridDelegate([](const QModelIndex&, bool&) { return SituationTextLength; }, sgSituationen));
     QHeaderView* header = sgSituationen->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, 37);
@@ -473,7 +474,8 @@ QWidget* TOptionsForm::BuildDimensionPage()
     layout->addWidget(hint);
 
     sgDimensionen = MakeGrid(QStringLiteral("sgDimensionen"), QStringLiteral("Dimensionen"), page);
-    DimensionModel = new TDimensionModel(*Working, [this] { SetModified(true); }, this);
+    DimensionModel = new TDimensionModel(
+        *Working, [this] { SetModified(true); }, this);
     sgDimensionen->setModel(DimensionModel);
     sgDimensionen->setItemDelegate(new TGridDelegate(
         [](const QModelIndex& index, bool& shortCode) {
@@ -522,10 +524,11 @@ QWidget* TOptionsForm::BuildFreeSlotPage()
     layout->addLayout(countRow);
 
     sgFreiPlaetze = MakeGrid(QStringLiteral("sgFreiPlaetze"), QStringLiteral("Freie Plätze"), page);
-    FreeSlotModel = new TFreeSlotModel(*Working, [this] { SetModified(true); }, this);
+    FreeSlotModel = new TFreeSlotModel(
+        *Working, [this] { SetModified(true); }, this);
     sgFreiPlaetze->setModel(FreeSlotModel);
-    sgFreiPlaetze->setItemDelegate(new TGridDelegate(
-        [](const QModelIndex&, bool&) { return FreeSlotInputLength; }, sgFreiPlaetze));
+    sgFreiPlaetze->setItemDelegate(
+        new TGridDelegate([](const QModelIndex&, bool&) { return FreeSlotInputLength; }, sgFreiPlaetze));
     QHeaderView* header = sgFreiPlaetze->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, 50);
@@ -556,7 +559,8 @@ void TOptionsForm::FormShow()
     ShowCopy();
     pcOptions->setCurrentWidget(tsBasicOptions);
 
-    const int v = std::max(sgDimensionen->viewport()->width() / 20 - 1, fontMetrics().horizontalAdvance(QStringLiteral("Kürzel")) + 12);
+    const int v = std::max(sgDimensionen->viewport()->width() / 20 - 1,
+                           fontMetrics().horizontalAdvance(QStringLiteral("Kürzel")) + 12);
     QHeaderView* header = sgDimensionen->horizontalHeader();
     header->resizeSection(0, v);
     header->resizeSection(1, v);
@@ -678,8 +682,8 @@ bool TOptionsForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The R/D character of an item also turns over with the space bar, so
     // the grid works without a mouse.
-    if (watched == sgDimensionen && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    if (watched == sgDimensionen && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         bool toggled = false;
         RunHandler([&] { toggled = DimensionModel->Toggle(sgDimensionen->currentIndex()); });
         if (toggled)

@@ -115,7 +115,8 @@ bool CopyDirectory(const QString& from, const QString& to)
     if (!QDir().mkpath(to))
         return false;
     const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() ? !CopyDirectory(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
             return false;
@@ -134,9 +135,9 @@ TSnapshot Snapshot(const QString& root)
         it.next();
         const QFileInfo info = it.fileInfo();
         files.insert(QDir(root).relativeFilePath(info.filePath()),
-                     info.isDir() ? QStringLiteral("dir")
-                                  : QStringLiteral("%1 %2").arg(info.size()).arg(
-                                        info.lastModified().toMSecsSinceEpoch()));
+                     info.isDir()
+                         ? QStringLiteral("dir")
+                         : QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()));
     }
     return files;
 }
@@ -153,10 +154,7 @@ public:
     void Inform(const QString& text, const QString&) override { Log(QStringLiteral("  Inform: ") + text); }
     void ShowError(const QString& text, const QString&) override { Log(QStringLiteral("  Error: ") + text); }
     bool AskYesNo(const QString& text, const QString&) override { return Answer(QStringLiteral("YesNo"), text); }
-    bool AskOkCancel(const QString& text, const QString&) override
-    {
-        return Answer(QStringLiteral("OkCancel"), text);
-    }
+    bool AskOkCancel(const QString& text, const QString&) override { return Answer(QStringLiteral("OkCancel"), text); }
     // Only the data directory itself or nothing: a directory elsewhere would
     // let the program write outside the sandbox.
     QString ChooseDirectory(const QString&, const QString&) override
@@ -231,7 +229,10 @@ private:
     bool Verbose = false;
     std::deque<QString> Recent;
 
-    void Schedule() { QTimer::singleShot(0, this, [this] { Tick(); }); }
+    void Schedule()
+    {
+        QTimer::singleShot(0, this, [this] { Tick(); });
+    }
 
     int Pick(int count) { return int(Random() % unsigned(count)); }
 
@@ -316,10 +317,7 @@ private:
 
     // The data-directory dialog browses and creates directories anywhere in
     // the file system; a monkey there would leave the sandbox.
-    static bool Skipped(const QAction* action)
-    {
-        return action->objectName() == QLatin1String("Verzeichniswechseln1");
-    }
+    static bool Skipped(const QAction* action) { return action->objectName() == QLatin1String("Verzeichniswechseln1"); }
 
     void Act()
     {
@@ -356,8 +354,8 @@ private:
             CollectActions(main->menuBar()->actions(), actions);
         QList<QAbstractItemView*> views;
         for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
-            if (Usable(view, window) && view->model() && view->model()->rowCount(view->rootIndex()) > 0 &&
-                view->model()->columnCount(view->rootIndex()) > 0)
+            if (Usable(view, window) && view->model() && view->model()->rowCount(view->rootIndex()) > 0
+                && view->model()->columnCount(view->rootIndex()) > 0)
                 views.append(view);
         QList<QLineEdit*> edits;
         for (QLineEdit* edit : window->findChildren<QLineEdit*>())
@@ -421,7 +419,7 @@ private:
             const int section = Pick(header->count());
             const int middle = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
             const QPoint point = header->orientation() == Qt::Horizontal ? QPoint(middle, header->height() / 2)
-                                                                        : QPoint(header->width() / 2, middle);
+                                                                         : QPoint(header->width() / 2, middle);
             Log(QStringLiteral("header of %1 section %2").arg(header->parentWidget()->objectName()).arg(section));
             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
             return;
@@ -432,7 +430,10 @@ private:
         view->scrollTo(index);
         const QRect rect = view->visualRect(index);
         if (!rect.isValid() || !view->viewport()->rect().intersects(rect)) {
-            Log(QStringLiteral("view %1: cell %2,%3 not visible").arg(view->objectName()).arg(index.row()).arg(index.column()));
+            Log(QStringLiteral("view %1: cell %2,%3 not visible")
+                    .arg(view->objectName())
+                    .arg(index.row())
+                    .arg(index.column()));
             return;
         }
         QPointer<QAbstractItemView> guard(view);
@@ -442,7 +443,9 @@ private:
                 .arg(view->objectName())
                 .arg(index.row())
                 .arg(index.column())
-                .arg(how < 6 ? QStringLiteral("click") : how < 9 ? QStringLiteral("double click") : QStringLiteral("context menu")));
+                .arg(how < 6   ? QStringLiteral("click")
+                     : how < 9 ? QStringLiteral("double click")
+                               : QStringLiteral("context menu")));
         if (how < 6) {
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         } else if (how < 9) {
@@ -456,8 +459,7 @@ private:
 
     QString RandomText()
     {
-        static const QString characters =
-            QStringLiteral("abcxyzABCXYZ0123456789012345.,-/\\:;*?\"<>|&§äöüÄÖÜß ");
+        static const QString characters = QStringLiteral("abcxyzABCXYZ0123456789012345.,-/\\:;*?\"<>|&§äöüÄÖÜß ");
         const int length = Pick(3) == 0 ? 40 + Pick(300) : 1 + Pick(8);
         QString text;
         for (int n = 0; n < length; ++n)
@@ -498,7 +500,8 @@ private:
     void ChooseInCombo(QComboBox* combo)
     {
         const Qt::Key key = Pick(2) == 0 ? Qt::Key_Down : Qt::Key_Up;
-        Log(QStringLiteral("combo %1 %2").arg(combo->objectName(), key == Qt::Key_Down ? QStringLiteral("down") : QStringLiteral("up")));
+        Log(QStringLiteral("combo %1 %2")
+                .arg(combo->objectName(), key == Qt::Key_Down ? QStringLiteral("down") : QStringLiteral("up")));
         combo->setFocus();
         QTest::keyClick(combo, key);
     }
@@ -506,13 +509,13 @@ private:
     void PressKey(QWidget* window)
     {
         static const Qt::Key keys[] = {
-            Qt::Key_Return, Qt::Key_Enter,    Qt::Key_Escape,   Qt::Key_Tab,      Qt::Key_Backtab,  Qt::Key_Up,
-            Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right,    Qt::Key_Home,     Qt::Key_End,      Qt::Key_PageUp,
-            Qt::Key_PageDown, Qt::Key_Space,  Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Insert,   Qt::Key_0,
-            Qt::Key_1,      Qt::Key_2,        Qt::Key_3,        Qt::Key_4,        Qt::Key_5,        Qt::Key_6,
-            Qt::Key_7,      Qt::Key_8,        Qt::Key_9,        Qt::Key_A,        Qt::Key_J,        Qt::Key_N,
-            Qt::Key_X,      Qt::Key_Minus,    Qt::Key_Period,   Qt::Key_Comma,    Qt::Key_Slash,    Qt::Key_F1,
-            Qt::Key_F2,     Qt::Key_F5,
+            Qt::Key_Return,   Qt::Key_Enter, Qt::Key_Escape,    Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Up,
+            Qt::Key_Down,     Qt::Key_Left,  Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End,     Qt::Key_PageUp,
+            Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert,  Qt::Key_0,
+            Qt::Key_1,        Qt::Key_2,     Qt::Key_3,         Qt::Key_4,      Qt::Key_5,       Qt::Key_6,
+            Qt::Key_7,        Qt::Key_8,     Qt::Key_9,         Qt::Key_A,      Qt::Key_J,       Qt::Key_N,
+            Qt::Key_X,        Qt::Key_Minus, Qt::Key_Period,    Qt::Key_Comma,  Qt::Key_Slash,   Qt::Key_F1,
+            Qt::Key_F2,       Qt::Key_F5,
         };
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window)
@@ -557,8 +560,7 @@ protected:
         QDir().mkpath(home);
         QDir().mkpath(Root + QStringLiteral("/cwd"));
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            Saved.insert(QString::fromLatin1(name),
-                         qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+            Saved.insert(QString::fromLatin1(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
         qputenv("HOME", QFile::encodeName(home));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
@@ -583,10 +585,7 @@ protected:
                 qputenv(qPrintable(it.key()), it.value());
     }
 
-    QStringList CaseFiles() const
-    {
-        return QDir(Data).entryList({QStringLiteral("*.itm")}, QDir::Files);
-    }
+    QStringList CaseFiles() const { return QDir(Data).entryList({QStringLiteral("*.itm")}, QDir::Files); }
 
     // The read problems of a case in a fresh session on the data directory.
     static QStringList ReadProblems(const QString& name)
@@ -693,16 +692,19 @@ protected:
     static bool Allowed(const QString& relative)
     {
         static const QStringList allowed = {
-            QStringLiteral("data/"),          QStringLiteral("settings/"),
-            QStringLiteral("data_anonym"),    QStringLiteral("data_rewrite"),
-            QStringLiteral("home/.local/share/Trash"), QStringLiteral("home/.qttest/share/Trash"),
+            QStringLiteral("data/"),
+            QStringLiteral("settings/"),
+            QStringLiteral("data_anonym"),
+            QStringLiteral("data_rewrite"),
+            QStringLiteral("home/.local/share/Trash"),
+            QStringLiteral("home/.qttest/share/Trash"),
         };
         for (const QString& prefix : allowed)
             if (relative == prefix || relative.startsWith(prefix))
                 return true;
         // The parent folders of the trash appear with it.
-        return relative == QLatin1String("home/.local") || relative == QLatin1String("home/.local/share") ||
-               relative == QLatin1String("home/.qttest") || relative == QLatin1String("home/.qttest/share");
+        return relative == QLatin1String("home/.local") || relative == QLatin1String("home/.local/share")
+               || relative == QLatin1String("home/.qttest") || relative == QLatin1String("home/.qttest/share");
     }
 
     QTemporaryDir Sandbox;
@@ -748,7 +750,8 @@ TEST_P(MonkeyTest, RandomUseLeavesTheDataReadableAndWritesNothingElsewhere)
         {
             const TSnapshot now = Snapshot(Data);
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
-                if (!it.key().endsWith(QLatin1String(".itm"), Qt::CaseInsensitive) || lastData.value(it.key()) == it.value())
+                if (!it.key().endsWith(QLatin1String(".itm"), Qt::CaseInsensitive)
+                    || lastData.value(it.key()) == it.value())
                     continue;
                 TSession session;
                 TErrorListClass errors;
@@ -802,8 +805,9 @@ TEST_P(MonkeyTest, RandomUseLeavesTheDataReadableAndWritesNothingElsewhere)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::ValuesIn(RunsToDo()),
                          [](const ::testing::TestParamInfo<TRun>& info) {
-                             return "Seed" + std::to_string(info.param.Seed) +
-                                    (info.param.Steps > 0 ? "Steps" + std::to_string(info.param.Steps) : std::string());
+                             return "Seed" + std::to_string(info.param.Seed)
+                                    + (info.param.Steps > 0 ? "Steps" + std::to_string(info.param.Steps)
+                                                            : std::string());
                          });
 
 }  // namespace

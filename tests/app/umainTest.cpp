@@ -63,9 +63,10 @@ TEST_F(MainWindowTest, StartsWithoutACaseAndOnlyTheFixedEntries)
               QStringLiteral("keine Falldaten gewählt!"));
     EXPECT_EQ(main.RecentBase, 7);
     EXPECT_EQ(FirstMenuCaptions(main).size(), 7);
-    EXPECT_EQ(ShortSelection(main), QStringList({"Neuen Datensatz anlegen", "Vorhandenen Datensatz öffnen", "Beenden"}));
-    for (const char* name : {"Auswertung1", "Grunddatenbearbeiten1", "writeTableauToReport", "Anonymisieren2",
-                             "completeQuestions"})
+    EXPECT_EQ(ShortSelection(main),
+              QStringList({"Neuen Datensatz anlegen", "Vorhandenen Datensatz öffnen", "Beenden"}));
+    for (const char* name :
+         {"Auswertung1", "Grunddatenbearbeiten1", "writeTableauToReport", "Anonymisieren2", "completeQuestions"})
         EXPECT_FALSE(Find<QAction>(&main, QString::fromUtf8(name))->isEnabled()) << name;
     for (const char* name : {"Fragebogen1", "Statistik1", "Extras1"})
         EXPECT_FALSE(Find<QMenu>(&main, QString::fromUtf8(name))->menuAction()->isEnabled()) << name;
@@ -159,7 +160,8 @@ TEST_F(MainWindowTest, TheAnswersGoToTheReportWithTheirColours)
     TMain main(Session());
     Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
 
-    ScriptedDialogs().ExpectInform(QStringLiteral("Die Itemantworten wurden in den Report geschrieben"), MessageCaption);
+    ScriptedDialogs().ExpectInform(QStringLiteral("Die Itemantworten wurden in den Report geschrieben"),
+                                   MessageCaption);
     Trigger(main, QStringLiteral("writeTableauToReport"));
     EXPECT_EQ(Session().Report->GetReportLog(), QStringList({"Itemantworten"}));
     QFile page(Session().Report->GetCurrentReportDir() + QStringLiteral("index.html"));
@@ -249,8 +251,9 @@ protected:
     static void ExpectNoBiographicalData(const QString& name)
     {
         ScriptedDialogs().ExpectInform(
-            QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
-                           "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n%2 -> Es fehlen die biografischen Angaben!\r\n")
+            QStringLiteral(
+                "Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
+                "(Die Fehlermeldung wurde in %1 gespeichert):\r\n\r\n%2 -> Es fehlen die biografischen Angaben!\r\n")
                 .arg(ErrorFileName(), name));
     }
 
@@ -276,7 +279,8 @@ TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelectio
         EXPECT_EQ(Find<QLineEdit>(&d, QStringLiteral("edCaseNb"))->text(), QStringLiteral("001"));
         EnterPerson(d);
     });
-    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"),
+                                  [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
     Trigger(main, QStringLiteral("Fragenbeantworten1"));
 
     EXPECT_EQ(main.CaseState, 1);
@@ -343,7 +347,8 @@ TEST_F(CaseWorkTest, PersonalDataOfACaseAnotherProgramHoldsAreNotEdited)
 {
     TMain main(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
-    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"),
+                                  [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
     Trigger(main, QStringLiteral("Fragenbeantworten1"));
     const QString path = DataDir.File(QStringLiteral("001wpre.itm"));
     const QByteArray before = DataDir.Read(QStringLiteral("001wpre.itm"));
@@ -364,14 +369,17 @@ TEST_F(CaseWorkTest, PersonalDataOfACaseAnotherProgramHoldsAreNotEdited)
     TErrorListClass errors;
     reader.OpenCase(QStringLiteral("001wpre.itm"), &errors);
     EXPECT_EQ(reader.Data->PersData.LastName, QStringLiteral("Meier-Lutz"));
-    EXPECT_TRUE(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))->toPlainText().contains(QStringLiteral("Meier-Lutz")));
+    EXPECT_TRUE(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Meier-Lutz")));
 }
 
 TEST_F(CaseWorkTest, ChangingTheDataDirectoryClosesTheCase)
 {
     TMain main(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
-    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"),
+                                  [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
     Trigger(main, QStringLiteral("Fragenbeantworten1"));
 
     TTempDataDir other;
@@ -393,7 +401,8 @@ TEST_F(CaseWorkTest, EvaluationScoresTheCaseAndOpensTheResults)
 {
     TMain main(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), EnterPerson);
-    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"), [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgQuestions"),
+                                  [](QDialog& d) { AnswerByKeys(d, 0, ItemsToAnswer); });
     Trigger(main, QStringLiteral("Fragenbeantworten1"));
     ScriptedDialogs().ExpectModal(QStringLiteral("Ergebnisse"), [](QDialog&) {});
     Trigger(main, QStringLiteral("Auswertung1"));

@@ -2,7 +2,11 @@
 
 namespace {
 
-const QByteArray PersDatHeader = "\xf5" "1\xf5" "007mpre.itm\xf5Meier, Hans\xf5" "01.02.1990\xf5" "01.03.2004\xf5\r\n"
+const QByteArray PersDatHeader = "\xf5"
+                                 "1\xf5"
+                                 "007mpre.itm\xf5Meier, Hans\xf5"
+                                 "01.02.1990\xf5"
+                                 "01.03.2004\xf5\r\n"
                                  "Alter:  14; 1\r\n"
                                  "\r\n";
 
@@ -16,15 +20,9 @@ TEST_F(CaseTest, CriterionLinesFollowTheirPattern)
         const char* Text;  // nullptr: the line is skipped
     };
     const Case cases[] = {
-        {"$$07 2.5", 7, "2.5"},
-        {"$$12 3 Jahre", 12, "3"},
-        {"$$9 1234567890.12345", 9, "1234567890.1"},
-        {"$$123 4", 12, nullptr},
-        {"$$5 abc", 5, nullptr},
-        {"$$0 1", 0, nullptr},
-        {"$$33 1", 32, nullptr},
-        {" $$6 1", 6, nullptr},
-        {"$$$1 12 55", 1, nullptr},
+        {"$$07 2.5", 7, "2.5"},   {"$$12 3 Jahre", 12, "3"}, {"$$9 1234567890.12345", 9, "1234567890.1"},
+        {"$$123 4", 12, nullptr}, {"$$5 abc", 5, nullptr},   {"$$0 1", 0, nullptr},
+        {"$$33 1", 32, nullptr},  {" $$6 1", 6, nullptr},    {"$$$1 12 55", 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);

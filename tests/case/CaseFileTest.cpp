@@ -15,7 +15,11 @@ QByteArray CaseBytes(const QByteArray& header, const QList<QByteArray>& answerLi
     return bytes;
 }
 
-const QByteArray MeierHeader = "\xf5" "1\xf5" "007mpre.itm\xf5Meier\xf5" "01.02.1990\xf5" "01.03.2004\xf5";
+const QByteArray MeierHeader = "\xf5"
+                               "1\xf5"
+                               "007mpre.itm\xf5Meier\xf5"
+                               "01.02.1990\xf5"
+                               "01.03.2004\xf5";
 
 }  // namespace
 
@@ -72,7 +76,10 @@ TEST_F(CaseTest, BipolarDeficitAnswersAreHeldNegativeAndWrittenAbsolute)
     EXPECT_EQ(data.Answers[1][2][3], -1);
     EXPECT_EQ(data.Answers[2][2][3], -2);
     data.SaveCase();
-    EXPECT_TRUE(Dir.Read(QStringLiteral("007mpre.itm")).contains("$2 \xf5" "1 1 1 1\xf5" "2 2 2 2\xf5"));
+    EXPECT_TRUE(Dir.Read(QStringLiteral("007mpre.itm"))
+                    .contains("$2 \xf5"
+                              "1 1 1 1\xf5"
+                              "2 2 2 2\xf5"));
 
     TDataClass reread(Options);
     TErrorListClass errors;
@@ -127,7 +134,8 @@ TEST_F(CaseTest, RaisedItemCountReportsEveryNewItemAndReadsTheOthers)
     QStringList expected;
     for (int s = 1; s <= 2; ++s)
         for (int d = 1; d <= 3; ++d)
-            expected << QStringLiteral("007mpre.itm -> Item in Sit %1, Dim %2, Item 5 : kein Wert vorhanden").arg(s).arg(d);
+            expected
+                << QStringLiteral("007mpre.itm -> Item in Sit %1, Dim %2, Item 5 : kein Wert vorhanden").arg(s).arg(d);
     EXPECT_EQ(errors, expected);
     EXPECT_EQ(data.Answers[1][2][1], 3);
     EXPECT_EQ(data.Answers[2][3][4], 3);
@@ -139,8 +147,10 @@ TEST_F(CaseTest, MissingAnswerLineStopsReadingBeforeTheSignConvention)
 {
     Options.Bipolar = true;
     Options.ItemIsResource[1][1] = 0;
-    Dir.Write(QStringLiteral("007mpre.itm"),
-              CaseBytes(MeierHeader, {"$1 \xf5" "2 1 2 3\xf5" "3 2 1 0\xf5" "1 1 1 1\xf5"}));
+    Dir.Write(QStringLiteral("007mpre.itm"), CaseBytes(MeierHeader, {"$1 \xf5"
+                                                                     "2 1 2 3\xf5"
+                                                                     "3 2 1 0\xf5"
+                                                                     "1 1 1 1\xf5"}));
     TDataClass data(Options);
     TErrorListClass errors;
     data.LoadCase(QStringLiteral("007mpre.itm"), &errors);
@@ -161,13 +171,32 @@ TEST_F(CaseTest, AnswerLinesOfTheOlderLayoutAndOddValues)
         const char* Error;  // nullptr: none
     };
     const Case cases[] = {
-        {"$1 0 1 2 3\xf5" "0 0 0 0\xf5" "0 0 0 0\xf5", {0, 1, 2, 3}, nullptr},  // no "§" after the marker
-        {"$1 \xf5" "5 1 2 3\xf5" "0 0 0 0\xf5" "0 0 0 0\xf5", {5, 1, 2, 3}, nullptr},  // stored as read
-        {"$1 \xf5" "0 x 2 3\xf5" "0 0 0 0\xf5" "0 0 0 0\xf5", {0, 9, 2, 3},
+        {"$1 0 1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 1, 2, 3},
+         nullptr},  // no "§" after the marker
+        {"$1 \xf5"
+         "5 1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {5, 1, 2, 3},
+         nullptr},  // stored as read
+        {"$1 \xf5"
+         "0 x 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 9, 2, 3},
          "007mpre.itm -> Item in Sit 1, Dim 1, Item 2 : 'x' ist kein gültiger Integerwert"},
-        {"$1 \xf5" "0 300 2 3\xf5" "0 0 0 0\xf5" "0 0 0 0\xf5", {0, 9, 2, 3},
+        {"$1 \xf5"
+         "0 300 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 9, 2, 3},
          "007mpre.itm -> Item in Sit 1, Dim 1, Item 2 : '300' ist kein gültiger Antwortwert"},
-        {"$1 \xf5" "0 1 2 3", {0, 1, 2, 3},
+        {"$1 \xf5"
+         "0 1 2 3",
+         {0, 1, 2, 3},
          "007mpre.itm -> Funktion LoadFile: In der Antwortzeile der Situation 1 fehlt die Dimension 2."},
     };
     for (const Case& c : cases) {
@@ -175,7 +204,10 @@ TEST_F(CaseTest, AnswerLinesOfTheOlderLayoutAndOddValues)
         TDataClass data(Options);
         TErrorListClass errors;
         data.LoadCaseFromBytes(QStringLiteral("007mpre.itm"),
-                               CaseBytes(MeierHeader, {c.Line, "$2 \xf5" "0 0 0 0\xf5" "0 0 0 0\xf5" "0 0 0 0\xf5"}),
+                               CaseBytes(MeierHeader, {c.Line, "$2 \xf5"
+                                                               "0 0 0 0\xf5"
+                                                               "0 0 0 0\xf5"
+                                                               "0 0 0 0\xf5"}),
                                errors);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(data.Answers[1][1][i], c.FirstDimension[i - 1]) << i;
@@ -198,22 +230,40 @@ TEST_F(CaseTest, HeaderLinesAndTheirRepairs)
     };
     const Case cases[] = {
         {MeierHeader, "Meier", "", QDate(1990, 2, 1), QDate(2004, 3, 1), 0},
-        {"\xf5" "1\xf5" "a.itm\xf5Meier\xf5" "01.02.1990\xf5" "00.03.2004\xf5", "Meier", "", QDate(1990, 2, 1),
-         QDate(2004, 3, 1), 0},
-        {"\xf5" "1\xf5" "a.itm\xf5Meier,  Hans , Jr\xf5" "01.02.1990\xf5" "01.03.2004\xf5", "Meier", "Hans",
-         QDate(1990, 2, 1), QDate(2004, 3, 1), 0},
-        {"\xf5" "1\xf5" "a.itm\xf5Meier\xf5gestern\xf5" "01.03.2004\xf5", "Meier", "", QDate(1899, 12, 30),
-         QDate(2004, 3, 1), 2},
-        {"\xf5" "1\xf5" "a.itm\xf5Meier\xf5" "01.02.1990\xf5\xf5", "Meier", "", QDate(1990, 2, 1),
-         QDate(1899, 12, 30), 1},
-        {"\xf5" "1\xf5" "a.itm\xf5Meier\xf5" "01.02.1990\xf5", "???", "???", QDate(1899, 12, 30),
-         QDate(1899, 12, 30), 3},
+        {"\xf5"
+         "1\xf5"
+         "a.itm\xf5Meier\xf5"
+         "01.02.1990\xf5"
+         "00.03.2004\xf5",
+         "Meier", "", QDate(1990, 2, 1), QDate(2004, 3, 1), 0},
+        {"\xf5"
+         "1\xf5"
+         "a.itm\xf5Meier,  Hans , Jr\xf5"
+         "01.02.1990\xf5"
+         "01.03.2004\xf5",
+         "Meier", "Hans", QDate(1990, 2, 1), QDate(2004, 3, 1), 0},
+        {"\xf5"
+         "1\xf5"
+         "a.itm\xf5Meier\xf5gestern\xf5"
+         "01.03.2004\xf5",
+         "Meier", "", QDate(1899, 12, 30), QDate(2004, 3, 1), 2},
+        {"\xf5"
+         "1\xf5"
+         "a.itm\xf5Meier\xf5"
+         "01.02.1990\xf5\xf5",
+         "Meier", "", QDate(1990, 2, 1), QDate(1899, 12, 30), 1},
+        {"\xf5"
+         "1\xf5"
+         "a.itm\xf5Meier\xf5"
+         "01.02.1990\xf5",
+         "???", "???", QDate(1899, 12, 30), QDate(1899, 12, 30), 3},
         {"", "???", "???", QDate(1899, 12, 30), QDate(1899, 12, 30), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line.toStdString());
         TErrorListClass errors;
-        const tpPersData header = TDataClass::ParseCaseHeader(QStringLiteral("012wpost.itm"), OemToAnsi(c.Line), errors);
+        const tpPersData header =
+            TDataClass::ParseCaseHeader(QStringLiteral("012wpost.itm"), OemToAnsi(c.Line), errors);
         EXPECT_EQ(header.LastName, QString::fromUtf8(c.LastName));
         EXPECT_EQ(header.FirstName, QString::fromUtf8(c.FirstName));
         EXPECT_EQ(header.DoB, DateToDays(c.DoB));
@@ -343,10 +393,16 @@ TEST_F(CaseTest, ArbitraryBytesNeverBreakTheReader)
         "",
         "\xf5\xf5\xf5\xf5\xf5\xf5",
         "\r\n\r\n\r\n\r\n",
-        "\xf5" "1\xf5" "x\xf5" "a,b,c\xf5" "99.99.9999\xf5" "00.00.0000\xf5\r\nA\r\n$1\r\n\xf5\xf5\xf5\xf5\r\n",
-        "h\r\na\r\n$1 " + QByteArray(500, '\xf5') + "\r\n$2 " + QByteArray(5000, ' ') + "\r\n$$99 1\r\n$$0 1\r\n"
-            "\r\nPSSI:\r\n$$$99999999999 1 2\r\n$$$-1 1 1\r\n\r\nFamiliensystem:\r\nY9_99 1\r\nY1_0 1\r\n"
-            "Fremdeinsch\x84tzung:\r\nF0 1\r\nF99 1\r\n\r\nZusatzkriterien:\r\nZ999 1\r\n",
+        "\xf5"
+        "1\xf5"
+        "x\xf5"
+        "a,b,c\xf5"
+        "99.99.9999\xf5"
+        "00.00.0000\xf5\r\nA\r\n$1\r\n\xf5\xf5\xf5\xf5\r\n",
+        "h\r\na\r\n$1 " + QByteArray(500, '\xf5') + "\r\n$2 " + QByteArray(5000, ' ')
+            + "\r\n$$99 1\r\n$$0 1\r\n"
+              "\r\nPSSI:\r\n$$$99999999999 1 2\r\n$$$-1 1 1\r\n\r\nFamiliensystem:\r\nY9_99 1\r\nY1_0 1\r\n"
+              "Fremdeinsch\x84tzung:\r\nF0 1\r\nF99 1\r\n\r\nZusatzkriterien:\r\nZ999 1\r\n",
         QByteArray(3, '\0') + "\n\n\n\n",
     };
     for (const QByteArray& bytes : inputs) {
@@ -370,7 +426,8 @@ TEST_F(CaseTest, BlocksOfTheModeNotInForceSurviveLoadAndSave)
     TDataClass freeSlots(Options);
     TErrorListClass errors;
     freeSlots.LoadCase(QStringLiteral("007mpre.itm"), &errors);
-    EXPECT_EQ(errors, QStringList{QStringLiteral("007mpre.itm -> Zusatzkriterien für diesen Fall noch nicht angegeben.")});
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("007mpre.itm -> Zusatzkriterien für diesen Fall noch nicht angegeben.")});
     freeSlots.SaveCase();
     EXPECT_EQ(Dir.Read(QStringLiteral("007mpre.itm")), saved);
 }

@@ -103,7 +103,8 @@ TEST_F(CaseLockTest, ALockThatCannotBeMadeIsReported)
     Dir.Write(QStringLiteral("blocker"), "not a directory");
     TCaseLock lock;
     const QString message = MerlaErrorOf([&] { lock.Acquire(Dir.File(QStringLiteral("blocker/007mpre.itm"))); });
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Der Fall 007mpre.itm kann nicht gesperrt werden"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Der Fall 007mpre.itm kann nicht gesperrt werden")))
+        << message.toStdString();
     EXPECT_FALSE(lock.IsHeld());
 }
 

@@ -20,16 +20,15 @@ class ComposeCaseFileNameTest : public ::testing::TestWithParam<TNameCase> {};
 TEST_P(ComposeCaseFileNameTest, ComposesNumberGenderTagAndExtension)
 {
     const TNameCase& c = GetParam();
-    EXPECT_EQ(c.Expected, ComposeCaseFileName(QString::fromUtf8(c.Number), c.Gender, QString::fromUtf8(c.Tag)).toStdString());
+    EXPECT_EQ(c.Expected,
+              ComposeCaseFileName(QString::fromUtf8(c.Number), c.Gender, QString::fromUtf8(c.Tag)).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ComposeCaseFileNameTest,
-                         ::testing::Values(TNameCase{"007", 2, "t 1", "007wt_1.itm"},
-                                           TNameCase{"007", 2, "ab  ", "007wab.itm"},
-                                           TNameCase{"007", 2, "", "007w.itm"},
-                                           TNameCase{"012", 1, "pre1", "012mpre1.itm"},
-                                           TNameCase{"A1b", 1, " x", "a1bm_x.itm"},
-                                           TNameCase{"012", 2, "PRE", "012wpre.itm"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, ComposeCaseFileNameTest,
+    ::testing::Values(TNameCase{"007", 2, "t 1", "007wt_1.itm"}, TNameCase{"007", 2, "ab  ", "007wab.itm"},
+                      TNameCase{"007", 2, "", "007w.itm"}, TNameCase{"012", 1, "pre1", "012mpre1.itm"},
+                      TNameCase{"A1b", 1, " x", "a1bm_x.itm"}, TNameCase{"012", 2, "PRE", "012wpre.itm"}));
 
 TEST(RecordTagOfTest, TakesTheCharactersBetweenKeyAndExtension)
 {
@@ -52,16 +51,18 @@ TEST(ParseEnteredDateTest, RefusesWithTheFieldText)
     EXPECT_EQ(QDate(1990, 2, 1), ParseEnteredDate(QStringLiteral("01.02.1990")));
     EXPECT_EQ("'31.02.1990' ist kein gültiges Datum",
               MerlaErrorOf([] { ParseEnteredDate(QStringLiteral("31.02.1990")); }).toStdString());
-    EXPECT_EQ("'..' ist kein gültiges Datum", MerlaErrorOf([] { ParseEnteredDate(QStringLiteral("..")); }).toStdString());
+    EXPECT_EQ("'..' ist kein gültiges Datum",
+              MerlaErrorOf([] { ParseEnteredDate(QStringLiteral("..")); }).toStdString());
 }
 
 TCaseListItems Rows(std::initializer_list<std::array<const char*, 5>> rows)
 {
     TCaseListItems items;
     for (const auto& r : rows)
-        items.append({QString::fromUtf8(r[0]),
-                      {QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]), QString::fromUtf8(r[4])},
-                      0});
+        items.append(
+            {QString::fromUtf8(r[0]),
+             {QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), QString::fromUtf8(r[3]), QString::fromUtf8(r[4])},
+             0});
     return items;
 }
 
@@ -90,8 +91,8 @@ TEST(SortCaseRowsTest, SortsDatesAsDatesAndTextsBothWays)
 
 TEST(SortCaseRowsTest, ANonDateStopsBeforeTheOrderChanges)
 {
-    TCaseListItems rows = Rows({{"002w.itm", "B", "", "02.01.1990", "01.01.2003"},
-                                {"001m.itm", "A", "", "kaputt", "01.01.2004"}});
+    TCaseListItems rows =
+        Rows({{"002w.itm", "B", "", "02.01.1990", "01.01.2003"}, {"001m.itm", "A", "", "kaputt", "01.01.2004"}});
     EXPECT_EQ("'kaputt' ist kein gültiges Datum", MerlaErrorOf([&] { SortCaseRows(rows, 3, 1); }).toStdString());
     EXPECT_EQ((QStringList{"002w.itm", "001m.itm"}), Captions(rows));
 }

@@ -65,7 +65,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static QString ComparisonDir() { return QDir::toNativeSeparators(FixturePath(QStringLiteral("catalogue/comparison"))); }
+    static QString ComparisonDir()
+    {
+        return QDir::toNativeSeparators(FixturePath(QStringLiteral("catalogue/comparison")));
+    }
 };
 
 // --- listing ------------------------------------------------------------------------
@@ -252,10 +255,13 @@ TEST_F(CatalogueTest, GenderRenameRefusesWhatItCannotDoWholly)
         return MerlaErrorOf(
             [&] { data.genderFileRename(QString::fromLatin1(oldName), QString::fromLatin1(newName), state); });
     };
-    EXPECT_EQ(message("006pre.itm", "006mpre.itm", 4), QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
-    EXPECT_EQ(message("006pre.itm", "006mpre.itm", 5), QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
+    EXPECT_EQ(message("006pre.itm", "006mpre.itm", 4),
+              QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
+    EXPECT_EQ(message("006pre.itm", "006mpre.itm", 5),
+              QStringLiteral("TDataClass.genderFileRename: illegal FileState!"));
     // The new name is taken: nothing is overwritten.
-    EXPECT_TRUE(message("005pre.itm", "005mpre.itm", 0).startsWith(QStringLiteral("Die Datei 005pre.itm kann nicht in 005mpre.itm umbenannt werden")));
+    EXPECT_TRUE(message("005pre.itm", "005mpre.itm", 0)
+                    .startsWith(QStringLiteral("Die Datei 005pre.itm kann nicht in 005mpre.itm umbenannt werden")));
     // The personal-data file's new name is taken: the case keeps its old name too.
     EXPECT_FALSE(message("006pre.itm", "006mpre.itm", 1).isEmpty());
     // A name with a directory part would leave the data directory.
@@ -279,9 +285,12 @@ TEST_F(CatalogueTest, AnonymisingChangesOnlyTheFirstLineOfCaseAndPersonalDataFil
     for (const QString& name : names)
         Dir.Write(name, FixtureBytes(QStringLiteral("anonym/") + name));
     const QByteArray expectedHeaders[] = {
-        Section + "1" + Section + "007mpre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "03.02.2004" + Section,
-        Section + "1" + Section + "007pre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "01.01.2001" + Section,
-        Section + "1" + Section + "007mpre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "03.02.2004" + Section,
+        Section + "1" + Section + "007mpre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "03.02.2004"
+            + Section,
+        Section + "1" + Section + "007pre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "01.01.2001"
+            + Section,
+        Section + "1" + Section + "007mpre.itm" + Section + "XXX" + Section + "00.09.1985" + Section + "03.02.2004"
+            + Section,
     };
 
     TDataClass data(Options);
@@ -346,7 +355,8 @@ TEST_F(CatalogueTest, RewriteSavesIntoTheRewriteDirectoryAndRestoresTheDataDirec
     // A rewrite directory that cannot be made: the failure reaches the caller,
     // the data directory is back.
     Dir.Write(QStringLiteral("datei"), "");
-    Options.RewriteDir = Dir.File(QStringLiteral("datei")) + QDir::separator() + QStringLiteral("sub") + QDir::separator();
+    Options.RewriteDir =
+        Dir.File(QStringLiteral("datei")) + QDir::separator() + QStringLiteral("sub") + QDir::separator();
     EXPECT_THROW(data.SaveCaseToRewriteDir(), EMerlaError);
     EXPECT_EQ(data.DataDirectory, Dir.Path());
 }
@@ -369,7 +379,8 @@ TEST_F(CatalogueTest, FileCaptionIsTheDescriptionOrTheCaseSummary)
     EXPECT_EQ(errors, QStringList{"TW_Kurz.mea -> Dateikopf lesen: Dateikopf hat ungültiges Format"});
     EXPECT_THROW(data.ReadFileCaption(dir + QStringLiteral("fehlt.mea"), errors), EMerlaError);
 
-    Dir.Write(QStringLiteral("lang.mea"), Section + "2" + Section + "x" + Section + QByteArray(300, 'a') + Section + "\r\n");
+    Dir.Write(QStringLiteral("lang.mea"),
+              Section + "2" + Section + "x" + Section + QByteArray(300, 'a') + Section + "\r\n");
     EXPECT_EQ(data.ReadFileCaption(Dir.File(QStringLiteral("lang.mea")), errors), QString(255, QLatin1Char('a')));
 }
 
@@ -379,8 +390,8 @@ TEST_F(CatalogueTest, ComparisonFilesListEachCaptionOnceNearestFirst)
     TCaseListItems items{{"alt", {}, 0}};
     TErrorListClass errors;
     const QString root = ComparisonDir() + QDir::separator();
-    const int count = data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, ComparisonDir(), true,
-                                               QString(), &errors);
+    const int count =
+        data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, ComparisonDir(), true, QString(), &errors);
 
     EXPECT_EQ(count, 4);
     EXPECT_EQ(Captions(items), (QStringList{"Jugendliche 14-17", "???", "Erwachsene Männer", "Alte Normen"}));
@@ -418,9 +429,8 @@ TEST_F(CatalogueTest, ComparisonFilesIgnoreALinkBackUpTheTree)
     TDataClass data(Options);
     TCaseListItems items;
     TErrorListClass errors;
-    EXPECT_EQ(data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(),
-                                       &errors),
-              1);
+    EXPECT_EQ(
+        data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(), &errors), 1);
     EXPECT_EQ(Captions(items), QStringList{"Norm A"});
 }
 
@@ -451,9 +461,8 @@ TEST_F(CatalogueTest, ComparisonFileThatCannotBeOpenedIsReportedAndTheOthersList
     TDataClass data(Options);
     TCaseListItems items;
     TErrorListClass errors;
-    EXPECT_EQ(data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(),
-                                       &errors),
-              2);
+    EXPECT_EQ(
+        data.ListComparisonFiles(items, QStringLiteral("tw_*.mea"), nullptr, Dir.Path(), true, QString(), &errors), 2);
     EXPECT_EQ(Captions(items), (QStringList{"Norm A", "Norm C"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("tw_b.mea -> Die Datei "))) << errors[0].toStdString();

@@ -116,13 +116,11 @@ TEST_F(FilterTest, AnswersCheckListsCasesWithAnUnansweredItem)
     filter.Active = true;
     filter.CheckAnswers = true;
     EXPECT_FALSE(Matches(filter, SaveCompleteCase(QStringLiteral("001mpre.itm"))));
-    EXPECT_TRUE(Matches(filter, SaveCompleteCase(QStringLiteral("002mpre.itm"), [](TDataClass& data) {
-        data.Answers[2][3][4] = NotAnswered;
-    })));
+    EXPECT_TRUE(Matches(filter, SaveCompleteCase(QStringLiteral("002mpre.itm"),
+                                                 [](TDataClass& data) { data.Answers[2][3][4] = NotAnswered; })));
     // Answers beyond the counts in force do not count.
-    EXPECT_FALSE(Matches(filter, SaveCompleteCase(QStringLiteral("003mpre.itm"), [](TDataClass& data) {
-        data.Answers[3][1][1] = NotAnswered;
-    })));
+    EXPECT_FALSE(Matches(filter, SaveCompleteCase(QStringLiteral("003mpre.itm"),
+                                                  [](TDataClass& data) { data.Answers[3][1][1] = NotAnswered; })));
 }
 
 TEST_F(FilterTest, CriteriaCheckListsCasesLackingASelectedCriterion)
@@ -153,12 +151,10 @@ TEST_F(FilterTest, CriteriaCheckListsCasesLackingASelectedCriterion)
 TEST_F(FilterTest, QuestionnaireCheckListsCasesWithASelectedTableIncomplete)
 {
     const QString complete = SaveCompleteCase(QStringLiteral("001mpre.itm"));
-    const QString fkkIncomplete = SaveCompleteCase(QStringLiteral("002mpre.itm"), [](TDataClass& data) {
-        data.Questionnaire(FKK).Texts[0][0].clear();
-    });
-    const QString staxiIncomplete = SaveCompleteCase(QStringLiteral("003mpre.itm"), [](TDataClass& data) {
-        data.Questionnaire(STAXI).Texts[0][0].clear();
-    });
+    const QString fkkIncomplete = SaveCompleteCase(
+        QStringLiteral("002mpre.itm"), [](TDataClass& data) { data.Questionnaire(FKK).Texts[0][0].clear(); });
+    const QString staxiIncomplete = SaveCompleteCase(
+        QStringLiteral("003mpre.itm"), [](TDataClass& data) { data.Questionnaire(STAXI).Texts[0][0].clear(); });
     TFilterClass filter(Options);
     filter.Active = true;
     filter.CheckQuestionnaires = true;
@@ -193,9 +189,8 @@ TEST_F(FilterTest, FreeSlotCheckListsCasesWithASelectedSlotMissing)
 
 TEST_F(FilterTest, ReadProblemsOfTheCheckedCaseGoToTheGivenList)
 {
-    const QString path = SaveCompleteCase(QStringLiteral("004mpre.itm"), [](TDataClass& data) {
-        data.CriterionPresent[1] = false;
-    });
+    const QString path =
+        SaveCompleteCase(QStringLiteral("004mpre.itm"), [](TDataClass& data) { data.CriterionPresent[1] = false; });
     TFilterClass filter(Options);
     filter.Active = true;
     filter.CheckAnswers = true;
@@ -266,8 +261,10 @@ TEST_F(FilterTest, QuickScanListsTheSameCasesAndProblemsAsTheFullLoad)
             data.FreeCriteria().SetText(1, 0, QStringLiteral("56789"));
         });
         save(QStringLiteral("007mpre.itm"), [](TDataClass& data) { data.FreeCriteria().Clear(); });
-        save(QStringLiteral("008mpre.itm"), [](TDataClass& data) { data.Questionnaire(6).SetText(1, 0, QStringLiteral("14")); });
-        save(QStringLiteral("009mpre.itm"), [](TDataClass& data) { data.Questionnaire(7).SetText(0, 0, QStringLiteral("2")); });
+        save(QStringLiteral("008mpre.itm"),
+             [](TDataClass& data) { data.Questionnaire(6).SetText(1, 0, QStringLiteral("14")); });
+        save(QStringLiteral("009mpre.itm"),
+             [](TDataClass& data) { data.Questionnaire(7).SetText(0, 0, QStringLiteral("2")); });
         save(QStringLiteral("010mpre.itm"), [](TDataClass& data) { data.CriterionPresent = {}; });
         dir.Write(QStringLiteral("010mPERS.DAT"), "010\r\nPers\r\n\r\n$$1 5\r\n$$7 1\r\n");
         save(QStringLiteral("011mpre.itm"), [](TDataClass& data) { data.PersData.DoB = 0; });
@@ -280,11 +277,31 @@ TEST_F(FilterTest, QuickScanListsTheSameCasesAndProblemsAsTheFullLoad)
             dir.Write(name, bytes);
         };
         const QByteArray pssiRow = "$$$1 1 1\r\n";
-        variant(QStringLiteral("020mpre.itm"), "\xF5" "0 1 2 3\xF5", "\xF5" "0 x 2 3\xF5");
-        variant(QStringLiteral("021mpre.itm"), "\xF5" "0 1 2 3\xF5", "\xF5" "0 1 2\xF5");
-        variant(QStringLiteral("022mpre.itm"), "\xF5" "0 1 2 3\xF5", "\xF5" "0 1 200 3\xF5");
-        variant(QStringLiteral("023mpre.itm"), "\xF5" "0 1 2 3\xF5", "\xF5" "0 1 +2 3\xF5");
-        variant(QStringLiteral("024mpre.itm"), "\xF5" "0 1 2 3\xF5", "\xF5" "0 1 -9 3\xF5");
+        variant(QStringLiteral("020mpre.itm"),
+                "\xF5"
+                "0 1 2 3\xF5",
+                "\xF5"
+                "0 x 2 3\xF5");
+        variant(QStringLiteral("021mpre.itm"),
+                "\xF5"
+                "0 1 2 3\xF5",
+                "\xF5"
+                "0 1 2\xF5");
+        variant(QStringLiteral("022mpre.itm"),
+                "\xF5"
+                "0 1 2 3\xF5",
+                "\xF5"
+                "0 1 200 3\xF5");
+        variant(QStringLiteral("023mpre.itm"),
+                "\xF5"
+                "0 1 2 3\xF5",
+                "\xF5"
+                "0 1 +2 3\xF5");
+        variant(QStringLiteral("024mpre.itm"),
+                "\xF5"
+                "0 1 2 3\xF5",
+                "\xF5"
+                "0 1 -9 3\xF5");
         variant(QStringLiteral("025mpre.itm"), pssiRow, pssiRow + "$$$99 1 1\r\n");
         variant(QStringLiteral("026mpre.itm"), pssiRow, "$$$1 1\r\n$$$x 1 1\r\n$$$0 1 1\r\n");
         variant(QStringLiteral("027mpre.itm"), "\r\n", "\n");
@@ -301,8 +318,9 @@ TEST_F(FilterTest, QuickScanListsTheSameCasesAndProblemsAsTheFullLoad)
             bool Criteria;
             bool Questionnaires;
         };
-        for (const TChecks& checks : {TChecks{"answers", true, false, false}, TChecks{"criteria", false, true, false},
-                                      TChecks{"questionnaires", false, false, true}, TChecks{"all", true, true, true}}) {
+        for (const TChecks& checks :
+             {TChecks{"answers", true, false, false}, TChecks{"criteria", false, true, false},
+              TChecks{"questionnaires", false, false, true}, TChecks{"all", true, true, true}}) {
             SCOPED_TRACE(checks.Name);
             const auto list = [&](bool quick, TErrorListClass& errors) {
                 TDataClass data(Options);

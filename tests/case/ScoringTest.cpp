@@ -150,7 +150,7 @@ TEST_F(ScoringTest, QuestionnaireValuesGoToTheirRows)
     TDataClass data(Options);
     AnswerAll(data, 2);
     data.ScoreCase();
-    EXPECT_TRUE(data.HasAdditionalData());  // column 0 of rows 9..17 is 0
+    EXPECT_TRUE(data.HasAdditionalData());       // column 0 of rows 9..17 is 0
     EXPECT_EQ(data.RawScores()[9][1], Missing);  // written from the empty PSSI
     EXPECT_EQ(data.RawScores()[9][17], 0);       // written by no questionnaire
 

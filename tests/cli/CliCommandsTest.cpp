@@ -58,9 +58,10 @@ TEST_F(CliTest, OptionsShowStopsAtAMissingMandatoryKey)
     options.replace("Sit_kurz2: F\r\n", "");
     WriteData(QStringLiteral("optio.dll"), options);
 
-    EXPECT_CLI_FAILS(Run({"options", "show"}),
-                     QStringLiteral("MERLA Fehlermeldung: Sit_kurz2 fehlt in %1optio.dll; Bitte korrigieren Sie die Datei!")
-                         .arg(DataDir()));
+    EXPECT_CLI_FAILS(
+        Run({"options", "show"}),
+        QStringLiteral("MERLA Fehlermeldung: Sit_kurz2 fehlt in %1optio.dll; Bitte korrigieren Sie die Datei!")
+            .arg(DataDir()));
 }
 
 TEST_F(CliTest, OptionsWriteKeepsOneBackupAndReadsBackTheSame)
@@ -109,10 +110,16 @@ TEST_F(CliTest, CaseShowPrintsTheWholeCase)
 TEST_F(CliTest, CaseShowReportsReadProblemsInTheErrorList)
 {
     // An answer outside 0..3 and a missing situation line.
-    WriteData(QStringLiteral("013mpre.itm"),
-              "\xf5" "1\xf5" "013mpre.itm\xf5Kurz, Karl\xf5" "01.01.1990\xf5" "01.01.2005\xf5\r\n"
-              "Alter:  15; 0\r\n"
-              "$1 \xf5" "0 1 2 7\xf5" "0 0 0 0\xf5" "1 1 1 1\xf5\r\n");
+    WriteData(QStringLiteral("013mpre.itm"), "\xf5"
+                                             "1\xf5"
+                                             "013mpre.itm\xf5Kurz, Karl\xf5"
+                                             "01.01.1990\xf5"
+                                             "01.01.2005\xf5\r\n"
+                                             "Alter:  15; 0\r\n"
+                                             "$1 \xf5"
+                                             "0 1 2 7\xf5"
+                                             "0 0 0 0\xf5"
+                                             "1 1 1 1\xf5\r\n");
     const TCliRun run = Run({"case", "show", "013mpre.itm"});
     EXPECT_CLI_OK(run);
     const QStringList errors = Texts(run.Json()["errors"]);
@@ -133,8 +140,9 @@ TEST_F(CliTest, CaseShowOfAMissingFileListsTheReadProblems)
     EXPECT_EQ(document["header"].toObject()["FileName"].toString(), QStringLiteral("099mpre.itm"));
     const QStringList errors = Texts(document["errors"]);
     ASSERT_FALSE(errors.isEmpty());
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("099mpre.itm -> Dateikopf lesen: Die Datei %1 kann nicht gelesen werden")
-                                         .arg(DataFile(QStringLiteral("099mpre.itm")))))
+    EXPECT_TRUE(
+        errors[0].startsWith(QStringLiteral("099mpre.itm -> Dateikopf lesen: Die Datei %1 kann nicht gelesen werden")
+                                 .arg(DataFile(QStringLiteral("099mpre.itm")))))
         << errors[0].toStdString();
 }
 
@@ -145,10 +153,11 @@ TEST_F(CliTest, ErrorFileThatCannotBeWrittenIsToldOnStandardError)
     const TCliRun missing = Run({"case", "show", "099mpre.itm"});
     EXPECT_EQ(missing.ExitCode, 0) << missing;
     EXPECT_FALSE(Texts(missing.Json()["errors"]).isEmpty()) << missing;
-    EXPECT_TRUE(QString::fromUtf8(missing.Err).startsWith(QStringLiteral("Die Fehlermeldung konnte nicht gespeichert werden: Die Datei %1 "
-                                                      "kann nicht geschrieben werden (unter diesem Namen besteht ein "
-                                                      "Verzeichnis).")
-                                           .arg(errorFile)))
+    EXPECT_TRUE(QString::fromUtf8(missing.Err)
+                    .startsWith(QStringLiteral("Die Fehlermeldung konnte nicht gespeichert werden: Die Datei %1 "
+                                               "kann nicht geschrieben werden (unter diesem Namen besteht ein "
+                                               "Verzeichnis).")
+                                    .arg(errorFile)))
         << missing;
     EXPECT_TRUE(QFileInfo(errorFile).isDir());
 }

@@ -68,8 +68,8 @@ TEST_F(CliEvaluateTest, SeveralRunsInOneCallWithAPathInTheDataDirectory)
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         const QJsonObject result = results[k].toObject();
-        EXPECT_EQ(result.keys(), QStringList({"colors", "decimals", "evaluation", "format", "grid",
-                                              "hasAdditionalData", "matrix", "square", "summary"}));
+        EXPECT_EQ(result.keys(), QStringList({"colors", "decimals", "evaluation", "format", "grid", "hasAdditionalData",
+                                              "matrix", "square", "summary"}));
         EXPECT_EQ(result["evaluation"].toInt(), expected[k].Evaluation);
         EXPECT_EQ(result["format"].toString(), QString::fromLatin1(expected[k].Format));
         EXPECT_EQ(result["decimals"].toInt(), expected[k].Decimals);
@@ -168,19 +168,25 @@ TEST_F(CliEvaluateTest, PreconditionsOfThePrePostStepsEndTheCall)
     const QString notAvailable =
         QStringLiteral("Diese Berechnung steht in der gewählten Auswertungsmethode nicht zur Verfügung.");
     const std::vector<Case> cases{
-        {"152 without 150", {"--run", "100:007mpost.itm", "--run", "152:tw_norm.mea"},
+        {"152 without 150",
+         {"--run", "100:007mpost.itm", "--run", "152:tw_norm.mea"},
          QStringLiteral("Bitte führen Sie zuerst die Residualkorrektur durch!")},
-        {"156 without 155", {"--run", "100:007mpost.itm", "--run", "156"},
+        {"156 without 155",
+         {"--run", "100:007mpost.itm", "--run", "156"},
          QStringLiteral("Bitte berechnen Sie zuerst die Effektstärke nach Steyer!")},
-        {"a new difference after 150", {"--run", "100:007mpost.itm", "--run", "150", "--run", "103:007mpost.itm",
-                                        "--run", "152:tw_norm.mea"},
+        {"a new difference after 150",
+         {"--run", "100:007mpost.itm", "--run", "150", "--run", "103:007mpost.itm", "--run", "152:tw_norm.mea"},
          QStringLiteral("Bitte führen Sie zuerst die Residualkorrektur durch!")},
         {"153 for KLA", {"--run", "102:007mpost.itm", "--run", "153"}, notAvailable},
         {"157 for intercorrelations", {"--run", "109:007mpost.itm", "--run", "157:tw_norm.mea"}, notAvailable},
-        {"a step without a comparison", {"--run", "0", "--run", "150"},
+        {"a step without a comparison",
+         {"--run", "0", "--run", "150"},
          QStringLiteral("Bitte führen Sie zuerst einen Datenvergleich durch!")},
-        {"154", {"--run", "0", "--run", "154"}, QStringLiteral("Die gewählte Methode Nr. 154 ist nicht implementiert!")},
-        {"a missing norm file", {"--run", "1:tw_fehlt.mea"},
+        {"154",
+         {"--run", "0", "--run", "154"},
+         QStringLiteral("Die gewählte Methode Nr. 154 ist nicht implementiert!")},
+        {"a missing norm file",
+         {"--run", "1:tw_fehlt.mea"},
          QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(DataFile(QStringLiteral("tw_fehlt.mea")))},
     };
     for (const Case& c : cases) {
@@ -188,8 +194,9 @@ TEST_F(CliEvaluateTest, PreconditionsOfThePrePostStepsEndTheCall)
         EXPECT_CLI_FAILS(Evaluate(PrePostFiles + c.Runs), c.Message);
     }
     // The allowed counterparts run.
-    EXPECT_CLI_OK(Evaluate(PrePostFiles + QStringList{"--run", "100:007mpost.itm", "--run", "153", "--run", "155",
-                                                      "--run", "156", "--run", "157:tw_norm.mea"}));
+    EXPECT_CLI_OK(Evaluate(PrePostFiles
+                           + QStringList{"--run", "100:007mpost.itm", "--run", "153", "--run", "155", "--run", "156",
+                                         "--run", "157:tw_norm.mea"}));
 }
 
 TEST_F(CliEvaluateTest, ReadProblemsOfTheCaseAreListed)

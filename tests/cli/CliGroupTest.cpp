@@ -17,11 +17,12 @@ QList<QStringList> ReadTable(const QByteArray& bytes, char separator)
     if (python.isEmpty())
         return ReadCsv(bytes, separator);
     QProcess process;
-    process.start(python, {QStringLiteral("-c"),
-                           QStringLiteral("import csv, io, json, sys\n"
-                                          "text = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8-sig', newline='')\n"
-                                          "print(json.dumps(list(csv.reader(text, delimiter=sys.argv[1]))))"),
-                           QString(QLatin1Char(separator))});
+    process.start(python,
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import csv, io, json, sys\n"
+                                  "text = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8-sig', newline='')\n"
+                                  "print(json.dumps(list(csv.reader(text, delimiter=sys.argv[1]))))"),
+                   QString(QLatin1Char(separator))});
     process.write(bytes);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -77,8 +78,8 @@ TEST_F(CliGroupTest, ExportReadBackMatchesTestResultsOfEveryCase)
         EXPECT_EQ(header.mid(0, 5), (QStringList{"file", "gender", "age", "test_date", "missing_answers"}));
 
         // Column -> matrix cell of "Testergebnisse".
-        std::vector<std::tuple<QString, int, int>> cells = {{"RDQ", 0, 0}, {"Antwortniveau", 7, 0},
-                                                            {"Differenziertheit", 8, 0}, {"age", 8, 15}};
+        std::vector<std::tuple<QString, int, int>> cells = {
+            {"RDQ", 0, 0}, {"Antwortniveau", 7, 0}, {"Differenziertheit", 8, 0}, {"age", 8, 15}};
         const QStringList dimensions = {"An", "Mu", "Ru"};
         const QStringList situations = {"A", "B"};
         for (int d = 1; d <= 3; ++d) {
@@ -155,25 +156,29 @@ TEST_F(CliGroupTest, ExportToAFileIsNotOverwrittenWithoutForce)
     file.close();
 
     EXPECT_CLI_FAILS(Run({"export", "--output", output, "--excel"}),
-                     QStringLiteral("Die Datei %1 besteht bereits. Mit --force wird sie ersetzt.").arg(QDir::toNativeSeparators(output)));
+                     QStringLiteral("Die Datei %1 besteht bereits. Mit --force wird sie ersetzt.")
+                         .arg(QDir::toNativeSeparators(output)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("file,"));
     file.close();
     EXPECT_CLI_OK(Run({"export", "--output", output, "--excel", "--force"}));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF" "file;"));
+    EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF"
+                                          "file;"));
 }
 
 TEST_F(CliGroupTest, AnUnreadableCaseIsLeftOutAndReported)
 {
-    WriteData(QStringLiteral("099mkaputt.itm"), QByteArray("\xF5" "1\xF5kaputt\r\n"));
+    WriteData(QStringLiteral("099mkaputt.itm"), QByteArray("\xF5"
+                                                           "1\xF5kaputt\r\n"));
     const TCliRun run = Run({"export", "--output", Parent.path() + QStringLiteral("/x.csv")});
     EXPECT_EQ(run.ExitCode, 0) << run;
     EXPECT_EQ(run.Json()["cases"].toInt(), 3);
     EXPECT_EQ(run.Json()["unreadable"].toArray(), QJsonArray{QStringLiteral("099mkaputt.itm")});
     EXPECT_FALSE(run.Json()["errors"].toArray().isEmpty());
     const TCliRun toStdout = Run({"export"});
-    EXPECT_EQ(toStdout.Message(), QStringLiteral("3 Fälle exportiert (3 Zeilen).\nNicht lesbar, ausgelassen: 099mkaputt.itm"));
+    EXPECT_EQ(toStdout.Message(),
+              QStringLiteral("3 Fälle exportiert (3 Zeilen).\nNicht lesbar, ausgelassen: 099mkaputt.itm"));
 }
 
 TEST_F(CliGroupTest, NormsWriteTheFilesAndSayWhatTheyWrote)
@@ -190,7 +195,9 @@ TEST_F(CliGroupTest, NormsWriteTheFilesAndSayWhatTheyWrote)
     EXPECT_EQ(files[0].toObject()["n"].toInt(), 2);
     EXPECT_GT(document["emptyCells"].toInt(), 0);
     EXPECT_EQ(NormFiles(), (QStringList{"ic_k.dev", "ic_k.mea", "sw_k.dev", "sw_k.mea", "tw_k.dev", "tw_k.mea"}));
-    EXPECT_TRUE(ReadData(QStringLiteral("tw_k.mea")).startsWith("\xF5" "2\xF5"));
+    EXPECT_TRUE(ReadData(QStringLiteral("tw_k.mea"))
+                    .startsWith("\xF5"
+                                "2\xF5"));
     EXPECT_TRUE(ReadData(QStringLiteral("tw_k.mea")).contains("Klinik (n = 2)"));
 
     // The new norms serve "T-Werte" at once.
@@ -211,9 +218,10 @@ TEST_F(CliGroupTest, NormsWriteTheFilesAndSayWhatTheyWrote)
 
 TEST_F(CliGroupTest, NormsNeedTwoCasesAndWriteNothingOtherwise)
 {
-    EXPECT_CLI_FAILS(Run({"norms", "--name", "k", "--pattern", "*pre"}),
-                     QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht (gefunden: 1). "
-                                    "Es wurde nichts geschrieben."));
+    EXPECT_CLI_FAILS(
+        Run({"norms", "--name", "k", "--pattern", "*pre"}),
+        QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht (gefunden: 1). "
+                       "Es wurde nichts geschrieben."));
     EXPECT_TRUE(NormFiles().isEmpty());
 }
 
@@ -231,9 +239,9 @@ TEST_F(CliGroupTest, PrePostNormsFromPairsByRecordTag)
     for (const char* name : {"tr_pp.mea", "to_pp.dev", "td_pp.mea", "tc_pp.cor", "id_pp.mea", "gc_pp.cor"})
         EXPECT_TRUE(NormFiles().contains(QString::fromLatin1(name))) << name;
     // The pre/post steps of evaluate take them.
-    const TCliRun steps = Run({"evaluate", "--case", "012wpre.itm", "--compare-files",
-                               "012wpost.itm,tr_pp.mea,to_pp.mea,tc_pp.cor", "--run", "100:012wpost.itm", "--run",
-                               "150", "--run", "151:td_pp.mea"});
+    const TCliRun steps =
+        Run({"evaluate", "--case", "012wpre.itm", "--compare-files", "012wpost.itm,tr_pp.mea,to_pp.mea,tc_pp.cor",
+             "--run", "100:012wpost.itm", "--run", "150", "--run", "151:td_pp.mea"});
     EXPECT_CLI_OK(steps);
 }
 

@@ -114,18 +114,18 @@ protected:
 };
 
 // A successful call: exit 0, one JSON document, nothing on standard error.
-#define EXPECT_CLI_OK(run)                                       \
-    do {                                                         \
-        EXPECT_EQ((run).ExitCode, 0) << (run);                   \
-        EXPECT_TRUE((run).Err.isEmpty()) << (run);               \
-        EXPECT_TRUE((run).Out.endsWith("}\n")) << (run);         \
+#define EXPECT_CLI_OK(run)                                                                                             \
+    do {                                                                                                               \
+        EXPECT_EQ((run).ExitCode, 0) << (run);                                                                         \
+        EXPECT_TRUE((run).Err.isEmpty()) << (run);                                                                     \
+        EXPECT_TRUE((run).Out.endsWith("}\n")) << (run);                                                               \
     } while (false)
 
 // A failed call: the exit status, the message alone on standard error and
 // nothing on standard output.
-#define EXPECT_CLI_FAILS(run, message)                           \
-    do {                                                         \
-        EXPECT_EQ((run).ExitCode, 1) << (run);                   \
-        EXPECT_TRUE((run).Out.isEmpty()) << (run);               \
-        EXPECT_EQ((run).Message(), (message)) << (run);          \
+#define EXPECT_CLI_FAILS(run, message)                                                                                 \
+    do {                                                                                                               \
+        EXPECT_EQ((run).ExitCode, 1) << (run);                                                                         \
+        EXPECT_TRUE((run).Out.isEmpty()) << (run);                                                                     \
+        EXPECT_EQ((run).Message(), (message)) << (run);                                                                \
     } while (false)

@@ -87,8 +87,10 @@ TEST_F(ExamplesTest, EveryCaseReadsWithoutError)
 
 TEST_F(ExamplesTest, EveryEvaluationRuns)
 {
-    const std::map<int, QString> files = {{1, QStringLiteral("tw_demo.mea")},  {4, QStringLiteral("sw_demo.mea")},
-                                          {8, QStringLiteral("tw_demo.mea")},  {11, QStringLiteral("ic_demo.mea")},
+    const std::map<int, QString> files = {{1, QStringLiteral("tw_demo.mea")},
+                                          {4, QStringLiteral("sw_demo.mea")},
+                                          {8, QStringLiteral("tw_demo.mea")},
+                                          {11, QStringLiteral("ic_demo.mea")},
                                           {12, QStringLiteral("demo.kla")}};
     for (int n = 0; n <= 14; ++n) {
         const auto file = files.find(n);
@@ -123,11 +125,10 @@ TEST_F(ExamplesTest, EveryPrePostFunctionRunsForEveryComparableMethod)
         EXPECT_CLI_OK(first);
         EXPECT_EQ(first.Json().value(QStringLiteral("results")).toArray().size(), correction.size()) << method;
 
-        const TCliRun steyer =
-            Evaluate(QStringLiteral("001mpost.itm"),
-                     {QString::number(100 + method) + QStringLiteral(":001mpre.itm"), QStringLiteral("155"),
-                      QStringLiteral("156")},
-                     QStringLiteral("001mpre.itm,%1r_demo.mea,%1r_demo.cor").arg(p), true);
+        const TCliRun steyer = Evaluate(QStringLiteral("001mpost.itm"),
+                                        {QString::number(100 + method) + QStringLiteral(":001mpre.itm"),
+                                         QStringLiteral("155"), QStringLiteral("156")},
+                                        QStringLiteral("001mpre.itm,%1r_demo.mea,%1r_demo.cor").arg(p), true);
         EXPECT_CLI_OK(steyer);
         EXPECT_EQ(steyer.Json().value(QStringLiteral("results")).toArray().size(), 3) << method;
     }
@@ -135,13 +136,13 @@ TEST_F(ExamplesTest, EveryPrePostFunctionRunsForEveryComparableMethod)
 
 TEST_F(ExamplesTest, ReportHoldsTablesChartPicturesAndCriteria)
 {
-    const TCliRun run = Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"),
-                             QStringLiteral("--run"), QStringLiteral("0"), QStringLiteral("--run"),
-                             QStringLiteral("1:tw_demo.mea"), QStringLiteral("--run"), QStringLiteral("9"),
-                             QStringLiteral("--compare-files"),
-                             QStringLiteral("001mpost.itm,tr_demo.mea,to_demo.mea,tr_demo.cor"),
-                             QStringLiteral("--run"), QStringLiteral("100:001mpost.itm"), QStringLiteral("--run"),
-                             QStringLiteral("150"), QStringLiteral("--chart"), QStringLiteral("situationen")});
+    const TCliRun run =
+        Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"), QStringLiteral("--run"),
+             QStringLiteral("0"), QStringLiteral("--run"), QStringLiteral("1:tw_demo.mea"), QStringLiteral("--run"),
+             QStringLiteral("9"), QStringLiteral("--compare-files"),
+             QStringLiteral("001mpost.itm,tr_demo.mea,to_demo.mea,tr_demo.cor"), QStringLiteral("--run"),
+             QStringLiteral("100:001mpost.itm"), QStringLiteral("--run"), QStringLiteral("150"),
+             QStringLiteral("--chart"), QStringLiteral("situationen")});
     EXPECT_CLI_OK(run);
     const QJsonObject document = run.Json();
     const QString folder = document.value(QStringLiteral("report")).toString();
@@ -174,7 +175,8 @@ TEST_F(ExamplesTest, ReportHoldsTablesChartPicturesAndCriteria)
     QStringList entries;
     for (const QJsonValue& entry : contents)
         entries << entry.toString();
-    EXPECT_TRUE(entries.first().startsWith(QStringLiteral("Ergebnisse : Testergebnisse"))) << entries.join('\n').toStdString();
+    EXPECT_TRUE(entries.first().startsWith(QStringLiteral("Ergebnisse : Testergebnisse")))
+        << entries.join('\n').toStdString();
     EXPECT_TRUE(entries.join('\n').contains(QStringLiteral("Kriterien : "))) << entries.join('\n').toStdString();
     EXPECT_TRUE(entries.join('\n').contains(QStringLiteral("Grafik : Testergebnisse/Summe der Dimensionen; Bereich: ")))
         << entries.join('\n').toStdString();
@@ -206,9 +208,10 @@ TEST_F(ExamplesTest, EveryCaseGetsItsOwnReport)
 
 TEST_F(ExamplesTest, AFailingStepLeavesNoReportBehind)
 {
-    const TCliRun run = Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"),
-                             QStringLiteral("--run"), QStringLiteral("0"), QStringLiteral("--run"),
-                             QStringLiteral("100:001mpost.itm"), QStringLiteral("--run"), QStringLiteral("152:td_demo.mea")});
+    const TCliRun run =
+        Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"), QStringLiteral("--run"),
+             QStringLiteral("0"), QStringLiteral("--run"), QStringLiteral("100:001mpost.itm"), QStringLiteral("--run"),
+             QStringLiteral("152:td_demo.mea")});
     EXPECT_CLI_FAILS(run, QStringLiteral("Bitte führen Sie zuerst die Residualkorrektur durch!"));
     EXPECT_TRUE(ReportDirs().isEmpty()) << ReportDirs().join(' ').toStdString();
 
@@ -218,17 +221,17 @@ TEST_F(ExamplesTest, AFailingStepLeavesNoReportBehind)
     EXPECT_TRUE(missing.Message().contains(QStringLiteral("gibtsnicht.mea"))) << missing;
     EXPECT_TRUE(ReportDirs().isEmpty());
 
-    const TCliRun usage = Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"),
-                               QStringLiteral("--run"), QStringLiteral("0"), QStringLiteral("--chart"),
-                               QStringLiteral("torte")});
+    const TCliRun usage =
+        Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("001mpre.itm"), QStringLiteral("--run"),
+             QStringLiteral("0"), QStringLiteral("--chart"), QStringLiteral("torte")});
     EXPECT_EQ(usage.ExitCode, 2) << usage;
 }
 
 TEST_F(ExamplesTest, WithoutChartsTheReportHasNoPictures)
 {
-    const TCliRun run = Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("002wpre.itm"),
-                             QStringLiteral("--run"), QStringLiteral("3"), QStringLiteral("--chart"),
-                             QStringLiteral("keine")});
+    const TCliRun run =
+        Run({QStringLiteral("report"), QStringLiteral("--case"), QStringLiteral("002wpre.itm"), QStringLiteral("--run"),
+             QStringLiteral("3"), QStringLiteral("--chart"), QStringLiteral("keine")});
     EXPECT_CLI_OK(run);
     EXPECT_TRUE(run.Json().value(QStringLiteral("pictures")).toArray().isEmpty());
     const QString page = run.Json().value(QStringLiteral("page")).toString();

@@ -18,7 +18,8 @@ TEST_F(CopyBioDataDlgTest, ListsTheRecordsAndPreselectsCopying)
         EXPECT_EQ(QStringLiteral("In folgenden Datensätzen des Probanden Nr.  012w sind außerdem noch keine "
                                  "biografischen Angaben vorhanden:"),
                   Find<QLabel>(&shown, QStringLiteral("Label1"))->text());
-        EXPECT_EQ(QStringLiteral("012wpost.itm, 012wkat.itm"), Find<QLabel>(&shown, QStringLiteral("LabelList"))->text());
+        EXPECT_EQ(QStringLiteral("012wpost.itm, 012wkat.itm"),
+                  Find<QLabel>(&shown, QStringLiteral("LabelList"))->text());
         EXPECT_EQ(QStringLiteral("Sollen die biografischen Angaben auch für diese Datensätze übernommen werden?"),
                   Find<QLabel>(&shown, QStringLiteral("Label2"))->text());
         EXPECT_EQ(QStringLiteral("Nein, nur im geöffneten Datensatz speichern"),

@@ -21,10 +21,7 @@ protected:
         header.DoI = DateToDays(QDate(1999, 12, 31));
         return header;
     }
-    static QString NewNameShown(QDialog& d)
-    {
-        return Find<QLineEdit>(&d, QStringLiteral("edNewFileName"))->text();
-    }
+    static QString NewNameShown(QDialog& d) { return Find<QLineEdit>(&d, QStringLiteral("edNewFileName"))->text(); }
 };
 
 TEST_F(FileGenderSelectionTest, ComposesTheNewNameFromGenderAndTag)
@@ -57,8 +54,9 @@ TEST_F(FileGenderSelectionTest, ShowsTheWarningAndTheHeader)
 {
     TdlgFileGenderSelection dialog;
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgFileGenderSelection"), [&](QDialog& d) {
-        EXPECT_EQ("Datei: 012pre.itm\nAlt, Eva\nDatensatz: 012pre.itm\nGeboren am: 04.05.1970\nInterview vom: 31.12.1999",
-                  Find<QPlainTextEdit>(&d, QStringLiteral("memPersData"))->toPlainText().toStdString());
+        EXPECT_EQ(
+            "Datei: 012pre.itm\nAlt, Eva\nDatensatz: 012pre.itm\nGeboren am: 04.05.1970\nInterview vom: 31.12.1999",
+            Find<QPlainTextEdit>(&d, QStringLiteral("memPersData"))->toPlainText().toStdString());
         EXPECT_TRUE(Find<QRadioButton>(&d, QStringLiteral("rbMale"))->isChecked());
         EXPECT_EQ("012mpre.itm", NewNameShown(d).toStdString());
     });
@@ -90,8 +88,9 @@ TEST_F(FileGenderSelectionTest, AnIllegalStateShowsNothing)
     TdlgFileGenderSelection dialog;
     for (int state : {-1, 4})
         EXPECT_EQ("TdlgFileGenderSelection.Open: illegal gdrFileState!",
-                  MerlaErrorOf([&] { dialog.Open(QStringLiteral("012pre.itm"), Header(), DataDir.Path(), state); })
-                      .toStdString());
+                  MerlaErrorOf([&] {
+                      dialog.Open(QStringLiteral("012pre.itm"), Header(), DataDir.Path(), state);
+                  }).toStdString());
 }
 
 TEST_F(FileGenderSelectionTest, StateThreeKeepsTheName)
@@ -113,7 +112,8 @@ TEST_F(FileGenderSelectionTest, ATakenNameKeepsTheDialogOpen)
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgFileGenderSelection"), [&](QDialog& d) {
         Find<QRadioButton>(&d, QStringLiteral("rbFemale"))->click();
         ScriptedDialogs().ExpectInform(
-            QStringLiteral("Eine Datei mit dem gewählten Namen existiert bereits. Bitte ändern Sie das Dateikennzeichen. "),
+            QStringLiteral(
+                "Eine Datei mit dem gewählten Namen existiert bereits. Bitte ändern Sie das Dateikennzeichen. "),
             QStringLiteral("Wahl des Geschlechts"));
         Click(&d, QStringLiteral("btOk"));
         EXPECT_TRUE(d.isVisible());

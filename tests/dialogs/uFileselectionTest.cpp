@@ -158,10 +158,10 @@ TEST_F(FileselectionTest, DeletingMovesToTheTrashAndSelectsTheNewLastRow)
         EXPECT_EQ((QStringList{"002w.itm"}), Column(d, 0));
     });
     // The trash of the test's private home holds the file.
-    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
     ASSERT_TRUE(trash.startsWith(QDir::homePath()));
-    const QStringList trashed = QDir(trash)
-                                    .entryList({QStringLiteral("003w*")}, QDir::Files);
+    const QStringList trashed = QDir(trash).entryList({QStringLiteral("003w*")}, QDir::Files);
     EXPECT_FALSE(trashed.isEmpty());
 }
 
@@ -229,7 +229,8 @@ TEST_F(FileselectionTest, CancelledRenameLeavesTheFile)
     const QByteArray before = DataDir.Read(QStringLiteral("005wpre.itm"));
     Run(0, [&](QDialog& d) {
         Select(d, 0);
-        ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), [&](QDialog& p) { Click(&p, QStringLiteral("btCancel")); });
+        ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"),
+                                      [&](QDialog& p) { Click(&p, QStringLiteral("btCancel")); });
         Find<QAction>(&d, QStringLiteral("Umbennen1"))->trigger();
         EXPECT_EQ(0, PersData->Mode);
         EXPECT_EQ("005wpre.itm", SelectedName(d).toStdString());
@@ -317,9 +318,7 @@ TEST_F(FileselectionTest, ChoosingHandsBackTheFileName)
 {
     Write("001m.itm", "01.01.1990");
     Write("002w.itm", "01.01.1990");
-    const int result = Run(3, [&](QDialog& d) {
-        DoubleClick(d, 1);
-    });
+    const int result = Run(3, [&](QDialog& d) { DoubleClick(d, 1); });
     EXPECT_EQ(QDialog::Accepted, result);
     EXPECT_EQ("002w.itm", Selection->ChosenFileName.toStdString());
     EXPECT_TRUE(Session().Data->PersData.FileName.isEmpty()) << "choosing opens nothing";
@@ -354,7 +353,8 @@ TEST_F(FileselectionTest, CancellingTheFilterDialogUnticksTheBox)
     Write("011w.itm", "01.01.1990");
     Run(0, [&](QDialog& d) {
         auto* box = Find<QCheckBox>(&d, QStringLiteral("cbFilter"));
-        ScriptedDialogs().ExpectModal(QStringLiteral("dlgFilter"), [&](QDialog& f) { Click(&f, QStringLiteral("btCancel")); });
+        ScriptedDialogs().ExpectModal(QStringLiteral("dlgFilter"),
+                                      [&](QDialog& f) { Click(&f, QStringLiteral("btCancel")); });
         box->click();
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(Session().Data->Filter->Active);

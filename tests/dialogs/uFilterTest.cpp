@@ -88,13 +88,12 @@ TEST_F(FilterTest, AlleTicksAndUnticksEveryEntry)
     TdlgFilter dialog(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgFilter"), [&](QDialog& d) {
         QListWidget* kinds = List(d, "clbZAListActive");
-        EXPECT_EQ((QStringList{"Alle", "PSSI", "STAXI", "FKK", "Intelligenz", "Lügen", "IPDE", "FAST"}),
-                  [&] {
-                      QStringList texts;
-                      for (int i = 0; i < kinds->count(); ++i)
-                          texts.append(kinds->item(i)->text());
-                      return texts;
-                  }());
+        EXPECT_EQ((QStringList{"Alle", "PSSI", "STAXI", "FKK", "Intelligenz", "Lügen", "IPDE", "FAST"}), [&] {
+            QStringList texts;
+            for (int i = 0; i < kinds->count(); ++i)
+                texts.append(kinds->item(i)->text());
+            return texts;
+        }());
         Tick(kinds, 0, true);
         EXPECT_EQ(8, Ticked(kinds).size());
         Tick(kinds, 3, false);

@@ -85,9 +85,8 @@ TEST_F(PersDataTest, NewCaseProposesTheNextCaseNumber)
             WriteCase(Session(), name, QStringLiteral("X"), QStringLiteral("Y"), QDate(1990, 1, 1), QDate(2004, 1, 1));
         TdlgPersData dialog(Session());
         QString proposed, source;
-        ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), [&](QDialog& d) {
-            proposed = Edit(d, "edCaseNb")->text();
-        });
+        ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"),
+                                      [&](QDialog& d) { proposed = Edit(d, "edCaseNb")->text(); });
         dialog.Execute(*Session().Data);
         EXPECT_EQ(c.Expected, proposed.toStdString());
     }
@@ -154,8 +153,8 @@ TEST_F(PersDataTest, RefusalsKeepTheDialogOpenAndTheCaseUnchanged)
 
 TEST_F(PersDataTest, EditingWithoutChangingTheNameShowsNoMessage)
 {
-    WriteCase(Session(), QStringLiteral("007wpre.itm"), QStringLiteral("Alt"), QStringLiteral("Eva"),
-              QDate(1990, 1, 2), QDate(2004, 5, 6));
+    WriteCase(Session(), QStringLiteral("007wpre.itm"), QStringLiteral("Alt"), QStringLiteral("Eva"), QDate(1990, 1, 2),
+              QDate(2004, 5, 6));
     TSession& session = Session();
     session.Data->LoadCase(QStringLiteral("007wpre.itm"));
     TdlgPersData dialog(session);
@@ -250,8 +249,8 @@ TEST_F(PersDataTest, TakingOverFromTheListFillsThePersonFields)
 
 TEST_F(PersDataTest, CancellingLeavesTheCaseUnchangedInEveryMode)
 {
-    WriteCase(Session(), QStringLiteral("007wpre.itm"), QStringLiteral("Alt"), QStringLiteral("Eva"),
-              QDate(1990, 1, 2), QDate(2004, 5, 6));
+    WriteCase(Session(), QStringLiteral("007wpre.itm"), QStringLiteral("Alt"), QStringLiteral("Eva"), QDate(1990, 1, 2),
+              QDate(2004, 5, 6));
     TSession& session = Session();
     session.Data->LoadCase(QStringLiteral("007wpre.itm"));
     const QByteArray before = session.Data->CaseFileBytes();
@@ -272,8 +271,8 @@ TEST_F(PersDataTest, CancellingLeavesTheCaseUnchangedInEveryMode)
 
 TEST_F(PersDataTest, FillFromFileShowsTheHeaderOfTheFile)
 {
-    WriteCase(Session(), QStringLiteral("021wab.itm"), QStringLiteral("Lang"), QStringLiteral("Ina"),
-              QDate(1975, 3, 9), QDate(2003, 11, 12));
+    WriteCase(Session(), QStringLiteral("021wab.itm"), QStringLiteral("Lang"), QStringLiteral("Ina"), QDate(1975, 3, 9),
+              QDate(2003, 11, 12));
     TdlgPersData dialog(Session());
     dialog.Mode = 2;
     dialog.FillFromFile(QStringLiteral("021wab.itm"));

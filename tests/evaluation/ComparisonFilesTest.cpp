@@ -114,18 +114,26 @@ TEST_F(ComparisonFilesTest, ResultFileLinesGiveTheDocumentedCells)
         {"RDQ with a comma", {ResultHeader, QString(), QStringLiteral("x $RDQ 1,25 y")}, 1.25f, Missing, Missing},
         {"no RDQ keeps row 0",
          {ResultHeader, QString(), QStringLiteral("RDQ fehlt"), Row(QStringLiteral("Gesamt"), {QStringLiteral("0.8")})},
-         0.8f, Missing, Missing},
+         0.8f,
+         Missing,
+         Missing},
         {"RDQ without digits keeps row 0",
          {ResultHeader, QString(), QStringLiteral("$RDQ -"), Row(QStringLiteral("Gesamt"), {QStringLiteral("0.8")})},
-         0.8f, Missing, Missing},
+         0.8f,
+         Missing,
+         Missing},
         {"missing mark, number with blanks, sign and exponent",
          {ResultHeader, QString(), rdqLine, Row(QStringLiteral("G"), {}),
           Row(QStringLiteral("Sit A"), {QStringLiteral("56789"), QStringLiteral("  -3.5e0")})},
-         1.25f, Missing, -3.5f},
+         1.25f,
+         Missing,
+         -3.5f},
         {"no number and empty field",
          {ResultHeader, QString(), rdqLine, Row(QStringLiteral("G"), {}),
           Row(QStringLiteral("Sit A"), {QStringLiteral("1,5"), QString()})},
-         1.25f, Missing, 0.0f},
+         1.25f,
+         Missing,
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -148,12 +156,15 @@ TEST_F(ComparisonFilesTest, ResultFileFaultsAreShownAndKeepWhatWasRead)
         float Cell00;
     };
     const std::vector<Case> cases{
-        {"wrong header", {QStringLiteral("§4§frei§KLA"), QString(), QStringLiteral("$RDQ 2")},
-         QStringLiteral("tw_a.mea :  : /norm/tw_a.mea ist keine Ergebnisdatei!"), Missing},
+        {"wrong header",
+         {QStringLiteral("§4§frei§KLA"), QString(), QStringLiteral("$RDQ 2")},
+         QStringLiteral("tw_a.mea :  : /norm/tw_a.mea ist keine Ergebnisdatei!"),
+         Missing},
         {"short row",
          {ResultHeader, QString(), QStringLiteral("$RDQ 2"), Row(QStringLiteral("Gesamtwert"), {QStringLiteral("4")}),
           QStringLiteral("Sit A§1§2")},
-         QStringLiteral("tw_a.mea : Sit A§... : Die Zeile enthält nur 2 von 18 Werten."), 4.0f},
+         QStringLiteral("tw_a.mea : Sit A§... : Die Zeile enthält nur 2 von 18 Werten."),
+         4.0f},
         {"no RDQ line", {ResultHeader}, QStringLiteral("tw_a.mea :  : Die Zeile 3 mit dem RDQ fehlt."), Missing},
     };
     for (const Case& c : cases) {
@@ -218,7 +229,8 @@ TEST_F(ComparisonFilesTest, KlaFaultsStopWithTheirMessages)
         QString Message;
     };
     const std::vector<Case> cases{
-        {"wrong header", {ResultHeader, QString(), QString(), item},
+        {"wrong header",
+         {ResultHeader, QString(), QString(), item},
          QStringLiteral("/norm/a.kla ist keine KLA-Schwierigkeiten-Datei!")},
         {"short item line", top + QStringList{item, QStringLiteral("zu kurz")},
          QStringLiteral("Die KLA-Schwierigkeiten-Datei /norm/a.kla hat eine unzureichende Itemanzahl; "

@@ -150,24 +150,15 @@ TEST_F(DispatcherTest, EachMainEvaluationAndDifferenceHasItsFormat)
 {
     Start();
     const std::vector<FormatCase> cases{
-        {0, FORMAT(TResultFormatClass), 0, false},
-        {1, FORMAT(TTWertFormat), 0, false},
-        {2, FORMAT(TSignifikanzenFormat), 2, false},
-        {3, FORMAT(TSswBFormat), 2, false},
-        {4, FORMAT(TTWertFormat), 0, false},
-        {5, FORMAT(TSswFormat), 0, false},
-        {6, FORMAT(TSswFormat), 0, false},
-        {7, FORMAT(TSswFormat), 0, false},
-        {8, FORMAT(TProfilFormat), 2, false},
-        {9, FORMAT(TIcrFormat), 2, true},
-        {10, FORMAT(TIcrSigFormat), 0, true},
-        {11, FORMAT(TIcrTWertFormat), 0, true},
-        {13, FORMAT(TSitFormat), 2, false},
-        {14, FORMAT(TSswFormat), 0, false},
-        {100, FORMAT(TResultFormatClass), 0, false},
-        {102, FORMAT(TSignifikanzenFormat), 2, false},
-        {103, FORMAT(TSswPrePostFormat), 0, false},
-        {109, FORMAT(TIcrFormat), 2, true},
+        {0, FORMAT(TResultFormatClass), 0, false},   {1, FORMAT(TTWertFormat), 0, false},
+        {2, FORMAT(TSignifikanzenFormat), 2, false}, {3, FORMAT(TSswBFormat), 2, false},
+        {4, FORMAT(TTWertFormat), 0, false},         {5, FORMAT(TSswFormat), 0, false},
+        {6, FORMAT(TSswFormat), 0, false},           {7, FORMAT(TSswFormat), 0, false},
+        {8, FORMAT(TProfilFormat), 2, false},        {9, FORMAT(TIcrFormat), 2, true},
+        {10, FORMAT(TIcrSigFormat), 0, true},        {11, FORMAT(TIcrTWertFormat), 0, true},
+        {13, FORMAT(TSitFormat), 2, false},          {14, FORMAT(TSswFormat), 0, false},
+        {100, FORMAT(TResultFormatClass), 0, false}, {102, FORMAT(TSignifikanzenFormat), 2, false},
+        {103, FORMAT(TSswPrePostFormat), 0, false},  {109, FORMAT(TIcrFormat), 2, true},
         {113, FORMAT(TSitFormat), 2, false},
     };
     ExpectFormats(cases, [&](int n) {
@@ -184,26 +175,28 @@ TEST_F(DispatcherTest, FollowUpFormatsDependOnTheComparedMethod)
 
     Run(103, Other());
     EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char('s'));
-    ExpectFormats({
-                      {150, FORMAT(TResultFormatClass), 0, false},
-                      {151, FORMAT(TTWertFormat), 0, false},
-                      {152, FORMAT(TTWertFormat), 0, false},
-                      {155, FORMAT(TEffektFormat), 2, false},
-                      {156, FORMAT(TSswFormat), 0, false},
-                      {157, FORMAT(TProfilFormat), 2, false},
-                  },
-                  run);
+    ExpectFormats(
+        {
+            {150, FORMAT(TResultFormatClass), 0, false},
+            {151, FORMAT(TTWertFormat), 0, false},
+            {152, FORMAT(TTWertFormat), 0, false},
+            {155, FORMAT(TEffektFormat), 2, false},
+            {156, FORMAT(TSswFormat), 0, false},
+            {157, FORMAT(TProfilFormat), 2, false},
+        },
+        run);
 
     Run(109, Other());
     EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char('i'));
-    ExpectFormats({
-                      {150, FORMAT(TIcrFormat), 2, true},
-                      {151, FORMAT(TIcrTWertFormat), 0, true},
-                      {152, FORMAT(TIcrTWertFormat), 0, true},
-                      {155, FORMAT(TIcrFormat), 2, true},
-                      {156, FORMAT(TIcrSigFormat), 0, true},
-                  },
-                  run);
+    ExpectFormats(
+        {
+            {150, FORMAT(TIcrFormat), 2, true},
+            {151, FORMAT(TIcrTWertFormat), 0, true},
+            {152, FORMAT(TIcrTWertFormat), 0, true},
+            {155, FORMAT(TIcrFormat), 2, true},
+            {156, FORMAT(TIcrSigFormat), 0, true},
+        },
+        run);
 
     Run(100, Other());
     ExpectFormats({{153, FORMAT(TSswFormat), 0, false}}, run);
@@ -251,21 +244,19 @@ TEST_F(DispatcherTest, FollowUpStepsCheckTheirPreconditions)
     struct Case {
         int Difference;
         char Kind;
-        bool PseudoT;   // 153
-        bool Profile;   // 157
+        bool PseudoT;  // 153
+        bool Profile;  // 157
     };
     const std::vector<Case> cases{
-        {100, 't', true, true},  {102, 'k', false, true}, {103, 's', false, true},
+        {100, 't', true, true},   {102, 'k', false, true}, {103, 's', false, true},
         {109, 'i', false, false}, {113, 'g', false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Difference);
         Run(c.Difference, Other());
         EXPECT_EQ(Dispatcher->PrePostKind, QLatin1Char(c.Kind));
-        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(153); }),
-                  c.PseudoT ? QString() : NotAvailable);
-        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(157); }),
-                  c.Profile ? QString() : NotAvailable);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(153); }), c.PseudoT ? QString() : NotAvailable);
+        EXPECT_EQ(MerlaErrorOf([&] { Dispatcher->CheckPrePostStep(157); }), c.Profile ? QString() : NotAvailable);
         for (const int n : {150, 151, 155})
             EXPECT_NO_THROW(Dispatcher->CheckPrePostStep(n)) << n;
     }

@@ -38,9 +38,12 @@ TEST(FloatGuard, ReportsInvalidOperationsAndDivisionsByZero)
          InvalidFloatOperationMessage},
         {"1 / 0", [&] { sink = One / Zero; }, FloatDivisionByZeroMessage},
         // A pole is reported as the division by zero the arithmetic unit signals.
-        {"ln 0", [&] { sink = static_cast<float>(std::log(static_cast<double>(Zero))); },
-         FloatDivisionByZeroMessage},
-        {"both: the invalid operation wins", [&] { sink = One / Zero; sink = Zero / Zero; },
+        {"ln 0", [&] { sink = static_cast<float>(std::log(static_cast<double>(Zero))); }, FloatDivisionByZeroMessage},
+        {"both: the invalid operation wins",
+         [&] {
+             sink = One / Zero;
+             sink = Zero / Zero;
+         },
          InvalidFloatOperationMessage},
         {"clean arithmetic", [&] { sink = One / 3.0f + std::sqrt(One); }, QString()},
         {"overflow and underflow are not errors", [&] { sink = static_cast<float>(std::exp(1000.0 * One)); },
@@ -122,4 +125,4 @@ TEST_F(GuardedToolkit, FisherZOfPerfectCorrelationsIsClean)
               QString());
 }
 
-} // namespace
+}  // namespace

@@ -10,11 +10,7 @@ namespace {
 // Over the six situations dimensions 1 and 2 correlate exactly 0.9,
 // dimensions 3 and 4 exactly 0.95; dimension 5 does not vary.
 const TDimensionSums CorrelatedSums{
-    {0, 0, 0, 1, 1, 2},
-    {0, 0, 0, 2, 5, 5},
-    {0, 0, 0, 0, 1, 1},
-    {0, 0, 1, 2, 5, 6},
-    {3, 3, 3, 3, 3, 3},
+    {0, 0, 0, 1, 1, 2}, {0, 0, 0, 2, 5, 5}, {0, 0, 0, 0, 1, 1}, {0, 0, 1, 2, 5, 6}, {3, 3, 3, 3, 3, 3},
 };
 
 // Dimension 1 differs in situation 6 only; dimension 2 is low in situation 1
@@ -74,9 +70,9 @@ TEST_F(IntercorrelationsTest, TestLevelsFollowFisherZTimesRootOfSituationsMinusT
         float Level;
     };
     const std::vector<Cell> expected{
-        {1, 2, 1}, {2, 1, 1}, {3, 4, 2}, {4, 3, 2}, {1, 1, 4}, {5, 5, 0}, {1, 5, 0},
-        {0, 0, Missing}, {0, 3, Missing}, {3, 0, Missing},
-        {6, 1, 0}, {17, 17, 0},  // below the dimension rows: not tested
+        {1, 2, 1},        {2, 1, 1},       {3, 4, 2},       {4, 3, 2}, {1, 1, 4},   {5, 5, 0}, {1, 5, 0},
+        {0, 0, Missing},  {0, 3, Missing}, {3, 0, Missing}, {6, 1, 0}, {17, 17, 0},  // below the dimension rows: not
+                                                                                     // tested
         {18, 1, Missing},
     };
     for (const Cell& cell : expected)
@@ -149,7 +145,10 @@ TEST_F(IntercorrelationsTest, TooFewSituationsStopWithTheFloatingPointMessage)
         {"test with three situations", &TDataClass::ComputeIntercorrelationTest, {1, 2, 4}, FloatDivisionByZeroMessage},
         {"test with two situations", &TDataClass::ComputeIntercorrelationTest, {1, 2}, InvalidFloatOperationMessage},
         {"boundness of one situation", &TDataClass::ComputeSituationBoundness, {1}, InvalidFloatOperationMessage},
-        {"boundness test, two situations", &TDataClass::ComputeSituationBoundnessTest, {1, 2}, InvalidFloatOperationMessage},
+        {"boundness test, two situations",
+         &TDataClass::ComputeSituationBoundnessTest,
+         {1, 2},
+         InvalidFloatOperationMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

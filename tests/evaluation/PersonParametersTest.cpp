@@ -112,10 +112,14 @@ TEST_F(PersonParametersTest, DiscriminationFailures)
             Answer(data, s, d, {0, 1, 2, 3});
     data.ScoreCase();
     tpResultMatrix out;
-    EXPECT_EQ(MerlaErrorOf([&] { data.ComputePersonDiscrimination(out, WriteKlaFile({1, 2, 3, 4})); }),
+    EXPECT_EQ(MerlaErrorOf([&] {
+                  data.ComputePersonDiscrimination(out, WriteKlaFile({1, 2, 3, 4}));
+              }),
               QStringLiteral("Ungültige Gleitkommaoperation"));
 
-    Dir.Write(QStringLiteral("falsch.kla"), "\xF5" "2\xF5" "frei\r\n");
+    Dir.Write(QStringLiteral("falsch.kla"), "\xF5"
+                                            "2\xF5"
+                                            "frei\r\n");
     EXPECT_EQ(MerlaErrorOf([&] { data.ComputePersonDiscrimination(out, Dir.File(QStringLiteral("falsch.kla"))); }),
               Dir.File(QStringLiteral("falsch.kla")) + QStringLiteral(" ist keine KLA-Schwierigkeiten-Datei!"));
 }

@@ -280,7 +280,8 @@ TEST_F(PrePostTest, ProfileOfTheDifferencesFromAResultFileOrACaseFile)
             profile[s][d] = float(d * d);
     WriteResultFile(QStringLiteral("td_stichprobe.mea"), profile);
     QDir(Dir.Path()).mkdir(QStringLiteral("sub"));
-    SaveOther(QStringLiteral("sub/002mprofil.itm"), {std::vector<int>(6, 2), std::vector<int>(6, 5), std::vector<int>(6, 10)});
+    SaveOther(QStringLiteral("sub/002mprofil.itm"),
+              {std::vector<int>(6, 2), std::vector<int>(6, 5), std::vector<int>(6, 10)});
 
     for (const QString& name : {QStringLiteral("td_stichprobe.mea"), QStringLiteral("sub/002mprofil.itm")}) {
         SCOPED_TRACE(name.toStdString());

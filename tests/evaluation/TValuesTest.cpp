@@ -68,7 +68,8 @@ TEST_F(TValuesTest, TValuesStandardiseEveryCellAgainstTheNorms)
         {17, 17, 60},
     };
     // Any of the two files, or the name without extension, names the norms.
-    for (const QString& name : {QStringLiteral("tw_probe.mea"), QStringLiteral("tw_probe.dev"), QStringLiteral("tw_probe")}) {
+    for (const QString& name :
+         {QStringLiteral("tw_probe.mea"), QStringLiteral("tw_probe.dev"), QStringLiteral("tw_probe")}) {
         SCOPED_TRACE(name.toStdString());
         TDataClass data(Options);
         tpResultMatrix t;

@@ -150,8 +150,8 @@ TEST_F(ToolkitTest, FisherZClampsPerfectCorrelationsAndInverseRestoresThem)
 TEST_F(ToolkitTest, InverseFisherZKeepsCorrelationsShortOfPerfect)
 {
     tpResultMatrix m = Filled(0.0f);
-    m[0][1] = 4.9f;   // r = 0.99989 stays
-    m[0][2] = 5.0f;   // r = 0.99991 is shown as perfect
+    m[0][1] = 4.9f;  // r = 0.99989 stays
+    m[0][2] = 5.0f;  // r = 0.99991 is shown as perfect
     m[0][3] = -5.0f;
     Toolkit.InverseFisherZ(m);
     EXPECT_NEAR(m[0][1], 0.99989f, 1e-5f);
@@ -185,22 +185,24 @@ TEST_P(StudentLevels, CountTheCriticalValuesReached)
     EXPECT_EQ(out[2][3], c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StudentLevels, ::testing::Values(
-    // df 4: 2.13, 2.78, 4.6, 8.61
-    TLevelCase{4, 2.5f, 1}, TLevelCase{4, 2.78f, 2}, TLevelCase{4, -5.0f, -3}, TLevelCase{4, 8.61f, 4},
-    TLevelCase{4, 0.0f, 0}, TLevelCase{4, -2.0f, 0}, TLevelCase{4, Empty, Empty},
-    TLevelCase{1, 700.0f, 4}, TLevelCase{30, 3.64f, 3}, TLevelCase{30, 3.65f, 4},
-    // df 35 lies halfway between 30 and 40: 1.69, 2.03, 2.725, 3.6
-    TLevelCase{35, 1.689f, 0}, TLevelCase{35, 1.691f, 1}, TLevelCase{35, 2.029f, 1}, TLevelCase{35, 2.031f, 2},
-    TLevelCase{35, -2.724f, -2}, TLevelCase{35, -2.726f, -3}, TLevelCase{35, 3.599f, 3}, TLevelCase{35, 3.601f, 4},
-    // df 40 and df 60 end their interpolations on the table rows
-    TLevelCase{40, 3.55f, 4}, TLevelCase{40, 3.549f, 3}, TLevelCase{60, 1.999f, 1}, TLevelCase{60, 2.0f, 2},
-    // df 90 halfway between 60 and 120: 1.665, 1.99, 2.64, 3.415
-    TLevelCase{90, 3.41f, 3}, TLevelCase{90, 3.42f, 4},
-    // df 120 and above use the normal limits 1.64, 1.96, 2.58, 3.29
-    TLevelCase{119, 1.97f, 1}, TLevelCase{120, 1.97f, 2}, TLevelCase{120, 3.30f, 4}, TLevelCase{500, -3.30f, -4},
-    // below one degree of freedom nothing is significant
-    TLevelCase{0, 1000.0f, 0}, TLevelCase{-3, -1000.0f, 0}, TLevelCase{0, Empty, Empty}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StudentLevels,
+    ::testing::Values(
+        // df 4: 2.13, 2.78, 4.6, 8.61
+        TLevelCase{4, 2.5f, 1}, TLevelCase{4, 2.78f, 2}, TLevelCase{4, -5.0f, -3}, TLevelCase{4, 8.61f, 4},
+        TLevelCase{4, 0.0f, 0}, TLevelCase{4, -2.0f, 0}, TLevelCase{4, Empty, Empty}, TLevelCase{1, 700.0f, 4},
+        TLevelCase{30, 3.64f, 3}, TLevelCase{30, 3.65f, 4},
+        // df 35 lies halfway between 30 and 40: 1.69, 2.03, 2.725, 3.6
+        TLevelCase{35, 1.689f, 0}, TLevelCase{35, 1.691f, 1}, TLevelCase{35, 2.029f, 1}, TLevelCase{35, 2.031f, 2},
+        TLevelCase{35, -2.724f, -2}, TLevelCase{35, -2.726f, -3}, TLevelCase{35, 3.599f, 3}, TLevelCase{35, 3.601f, 4},
+        // df 40 and df 60 end their interpolations on the table rows
+        TLevelCase{40, 3.55f, 4}, TLevelCase{40, 3.549f, 3}, TLevelCase{60, 1.999f, 1}, TLevelCase{60, 2.0f, 2},
+        // df 90 halfway between 60 and 120: 1.665, 1.99, 2.64, 3.415
+        TLevelCase{90, 3.41f, 3}, TLevelCase{90, 3.42f, 4},
+        // df 120 and above use the normal limits 1.64, 1.96, 2.58, 3.29
+        TLevelCase{119, 1.97f, 1}, TLevelCase{120, 1.97f, 2}, TLevelCase{120, 3.30f, 4}, TLevelCase{500, -3.30f, -4},
+        // below one degree of freedom nothing is significant
+        TLevelCase{0, 1000.0f, 0}, TLevelCase{-3, -1000.0f, 0}, TLevelCase{0, Empty, Empty}));
 
 TEST_F(ToolkitTest, SignificanceLevelsCoverOnlySituationsAndDimensions)
 {
@@ -239,8 +241,8 @@ TEST_F(ToolkitTest, ZLevelsCompareWithTheDecimalBounds)
     // The singles nearest 1.65, 2.58 and 3.03 lie just below the decimal
     // bounds and do not reach them; the single nearest 1.96 lies above.
     const std::vector<Case> cases{
-        {1.96f, 2}, {-3.1f, -4}, {1.6f, 0}, {0.0f, 0}, {1.65f, 0}, {1.66f, 1}, {-1.96f, -2},
-        {2.58f, 2}, {2.59f, 3}, {-2.6f, -3}, {3.03f, 3}, {3.04f, 4}, {Empty, Empty},
+        {1.96f, 2}, {-3.1f, -4}, {1.6f, 0},   {0.0f, 0},  {1.65f, 0}, {1.66f, 1},     {-1.96f, -2},
+        {2.58f, 2}, {2.59f, 3},  {-2.6f, -3}, {3.03f, 3}, {3.04f, 4}, {Empty, Empty},
     };
     tpResultMatrix z = Filled(0.0f);
     for (std::size_t k = 0; k < cases.size(); ++k)
@@ -343,4 +345,4 @@ TEST_F(AnswerDifferencesTest, GroupsOfOneOrNoneAreInvalid)
     }
 }
 
-} // namespace
+}  // namespace

@@ -66,8 +66,8 @@ TEST(ZAClass, EveryKindReadsBackWhatItWrote)
         const std::unique_ptr<TZAClass> read = CreateZA(kind, options);
         TErrorListClass errors;
         const int taken = kind == 0
-            ? static_cast<TZAZusatzClass&>(*read).ReadCriteriaFromFile(dir.File("fall.itm"), errors)
-            : read->ReadFromFile(dir.File("fall.itm"), errors);
+                              ? static_cast<TZAZusatzClass&>(*read).ReadCriteriaFromFile(dir.File("fall.itm"), errors)
+                              : read->ReadFromFile(dir.File("fall.itm"), errors);
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         EXPECT_GT(taken, 0);
         EXPECT_EQ(read->Texts, written->Texts);
@@ -93,11 +93,11 @@ TEST(ZAClass, OneReadOfACaseFileServesEveryKind)
     EXPECT_EQ(pssi.GetText(2, 0), "8");
     EXPECT_EQ(pssi.GetText(2, 1), "61");
     EXPECT_EQ(pssi.GetText(13, 1), "70");
-    EXPECT_EQ(tables[1]->GetText(1, 1), "6");        // STAXI
-    EXPECT_EQ(tables[4]->GetText(0, 1), "5");        // Lügen, header in CP850
+    EXPECT_EQ(tables[1]->GetText(1, 1), "6");                 // STAXI
+    EXPECT_EQ(tables[4]->GetText(0, 1), "5");                 // Lügen, header in CP850
     EXPECT_EQ(tables[5]->GetText(1, 1), "1.55555555555556");  // Fremdeinschätzung
-    EXPECT_EQ(tables[6]->Texts[14 + 11][0], "4");    // FAST flexibility, representation 2
-    EXPECT_EQ(tables[3]->WriteText(), QString());    // no intelligence block
+    EXPECT_EQ(tables[6]->Texts[14 + 11][0], "4");             // FAST flexibility, representation 2
+    EXPECT_EQ(tables[3]->WriteText(), QString());             // no intelligence block
 }
 
 TEST(ZAClass, RowLinesAreTakenOrSkippedByTheirKey)
@@ -109,15 +109,9 @@ TEST(ZAClass, RowLinesAreTakenOrSkippedByTheirKey)
         const char* second;
     };
     const Case cases[] = {
-        {"$$$2 12 55", 1, "12", "55"},
-        {"$$$2 12 ", 1, "12", ""},
-        {"$$$2 12,5 -3", 1, "12,5", "-3"},
-        {"$$$2 12", 0, "", ""},
-        {"$$$0 12 55", 0, "", ""},
-        {"$$$-2 12 55", 0, "", ""},
-        {"$$$x 12 55", 0, "", ""},
-        {"$$$2a 12 55", 0, "", ""},
-        {"$$$99999999999 12 55", 0, "", ""},
+        {"$$$2 12 55", 1, "12", "55"}, {"$$$2 12 ", 1, "12", ""},  {"$$$2 12,5 -3", 1, "12,5", "-3"},
+        {"$$$2 12", 0, "", ""},        {"$$$0 12 55", 0, "", ""},  {"$$$-2 12 55", 0, "", ""},
+        {"$$$x 12 55", 0, "", ""},     {"$$$2a 12 55", 0, "", ""}, {"$$$99999999999 12 55", 0, "", ""},
         {"$$2 12 55", 0, "", ""},
     };
     TOptionsClass options;
@@ -189,8 +183,8 @@ TEST(ZAClass, ValidateTurnsTextsIntoNumbersOrMissingMark)
     TOptionsClass options = OptionsWithCriteria({"a", "b", "c", "d", "e", "f", "g", "h", "i"});
     TZAZusatzClass table(options);
     const char* texts[] = {"3", "", "x", "12,5", "-1.25", ".5", "2e1", "nan", "4 "};
-    const float expected[] = {3, options.MissingMark, options.MissingMark, options.MissingMark,
-                              -1.25f, 0.5f, 20, options.MissingMark, options.MissingMark};
+    const float expected[] = {3,  options.MissingMark, options.MissingMark, options.MissingMark, -1.25f, 0.5f,
+                              20, options.MissingMark, options.MissingMark};
     for (int row = 0; row < 9; ++row)
         table.SetText(row, 0, texts[row]);
     EXPECT_FALSE(table.IsValid());

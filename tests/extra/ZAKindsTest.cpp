@@ -43,10 +43,28 @@ TEST(ZAKinds, EachKindDescribesItsTable)
         {0, "Zusatzkriterien:", "Zusatzkriterien", "Z", 2, {"Kriterium", "Wert"}, "Gewicht"},
         {1, "Ergebnisse des PSSI:", "PSSI", "$$$", 14, {"Skale", "Rohwert", "T-Wert"}, "hilfsbereit / selbstlos"},
         {2, "Ergebnisse des STAXI:", "STAXI", "$$$$", 4, {"Skale", "Rohwert", "Stanine"}, "anger control"},
-        {3, "Ergebnisse des FKK eingeben:", "FKK", "FKK", 7, {"Skale", "Rohwert", "T-Wert"}, "tertiär: Balance (SKI-PC)"},
-        {4, "Intelligenz-Test-Ergebnisse: ", "Intelligenz", "IQ", 2, {"Skale", "Rohwert", "IQ-Punkte"}, "verbale Intelligenz"},
+        {3,
+         "Ergebnisse des FKK eingeben:",
+         "FKK",
+         "FKK",
+         7,
+         {"Skale", "Rohwert", "T-Wert"},
+         "tertiär: Balance (SKI-PC)"},
+        {4,
+         "Intelligenz-Test-Ergebnisse: ",
+         "Intelligenz",
+         "IQ",
+         2,
+         {"Skale", "Rohwert", "IQ-Punkte"},
+         "verbale Intelligenz"},
         {5, "Lügen-Skalen: ", "Lügen", "L", 2, {"Skale", "Rohwert", "Stanine / T-Wert"}, "Krankheitsverleugnung"},
-        {6, "Persönlichkeits-Fremdeinschätzung: ", "Fremdeinschätzung", "F", 9, {"Skale", "Rohwert", "IPDE Screening"}, "asthenisch-abhängig"},
+        {6,
+         "Persönlichkeits-Fremdeinschätzung: ",
+         "Fremdeinschätzung",
+         "F",
+         9,
+         {"Skale", "Rohwert", "IPDE Screening"},
+         "asthenisch-abhängig"},
         {7, "Familiensystemtest (FAST):", "Familiensystem", "", 11, {"", ""}, "Flexibilität der Geschwister"},
     };
     TOptionsClass options;
@@ -130,8 +148,8 @@ TEST(ZAKinds, IPDEBlockKeepsTwoCharactersOfEachRawValue)
 
     TZAFremdClass read(options);
     TErrorListClass errors;
-    const QStringList lines = Lines({"Fremdeinschätzung:", "F1 12", "F2 14 3", "F3 7 ", "F10 5",
-                                     "F0 5", "F2 1,5", "F9 4"});
+    const QStringList lines =
+        Lines({"Fremdeinschätzung:", "F1 12", "F2 14 3", "F3 7 ", "F10 5", "F0 5", "F2 1,5", "F9 4"});
     EXPECT_EQ(read.ReadFromLines(lines, "f.itm", errors), 3);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(read.GetText(0, 1), "1.71428571428571");
@@ -216,8 +234,8 @@ TEST(ZAKinds, FASTBlockWritesFourCharactersAndReadsOnlyValidPlaces)
     TZAFASTClass read(options);
     read.NextView();
     TErrorListClass errors;
-    const QStringList lines = Lines({"Familiensystem:", "Y1_1 2", "Y1_5 3", "Y4_1 7", "Y1_15 7",
-                                     "Y0_1 7", "Y1_99999999999 7", "xY2_1 4", "Y2_5 1", "Y3_1 2 3"});
+    const QStringList lines = Lines({"Familiensystem:", "Y1_1 2", "Y1_5 3", "Y4_1 7", "Y1_15 7", "Y0_1 7",
+                                     "Y1_99999999999 7", "xY2_1 4", "Y2_5 1", "Y3_1 2 3"});
     EXPECT_EQ(read.ReadFromLines(lines, "f.itm", errors), 4);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(read.Texts[14][0], "4");
@@ -267,8 +285,7 @@ TEST(ZAKinds, FreeCriteriaFollowTheSettingsAndEndABlockAfterAllRows)
     EXPECT_EQ(table.ReadCriteriaFromLines(full, "f.itm", errors), 3);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(table.GetText(0, 0), "170");
-    EXPECT_EQ(table.WriteText(), CRLF + "Zusatzkriterien:" + CRLF + "Z1 170" + CRLF + "Z2 60" + CRLF
-                                     + "Z3 80" + CRLF);
+    EXPECT_EQ(table.WriteText(), CRLF + "Zusatzkriterien:" + CRLF + "Z1 170" + CRLF + "Z2 60" + CRLF + "Z3 80" + CRLF);
 
     const QStringList bad = Lines({"Zusatzkriterien:", "Z1 170", "Z4 1", "Z2 60"});
     EXPECT_EQ(table.ReadCriteriaFromLines(bad, "f.itm", errors), 2);

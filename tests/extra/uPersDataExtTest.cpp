@@ -70,11 +70,13 @@ TEST_F(PersDataExtTest, WithoutCriminalThreeClicksWalkPagesOneTwoFourAndSave)
         EXPECT_EQ(QStringLiteral("Katamnesestatus"), pages->tabText(2));
         EXPECT_EQ(0, pages->currentIndex());
         EXPECT_EQ(QStringLiteral("Nächste Seite"), Caption(dialog));
-        EXPECT_TRUE(Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))->toPlainText().startsWith(
-            QStringLiteral("Muster, Erika")));
+        EXPECT_TRUE(Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("Muster, Erika")));
         EXPECT_EQ(QStringLiteral("2 - Verlegung stationär (aus anderem Anlaß)"),
                   List(dialog, "lbRueckfaelligEnde")->item(3)->text());
-        EXPECT_EQ(QStringLiteral("---------- keine Angabe ----------"), List(dialog, "lbFamstand")->currentItem()->text());
+        EXPECT_EQ(QStringLiteral("---------- keine Angabe ----------"),
+                  List(dialog, "lbFamstand")->currentItem()->text());
 
         List(dialog, "lbFamstand")->setCurrentRow(4);  // 3 - Ehe
         Tick(dialog, "lbVerhaltenEltern", 1);
@@ -208,8 +210,9 @@ TEST_F(PersDataExtTest, TheOffencePageFollowsTheSettingFromShowingToShowing)
             QStringList titles;
             for (int i = 0; i < Pages(dialog)->count(); ++i)
                 titles << Pages(dialog)->tabText(i);
-            EXPECT_EQ(criminal ? "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Straftaten|Katamnesestatus"
-                               : "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Katamnesestatus",
+            EXPECT_EQ(criminal
+                          ? "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Straftaten|Katamnesestatus"
+                          : "Familie / Schule / Ausbildung|Hobbys / Freunde / Gewohnheiten|Katamnesestatus",
                       titles.join(QLatin1Char('|')).toStdString());
             EXPECT_EQ(criminal ? 15 : 11, window.RequiredPages);
             EXPECT_EQ(criminal ? QStringLiteral("3 - Haft mit einschlägigem Delikt")
@@ -313,8 +316,8 @@ TEST_F(PersDataExtCopyTest, AFailedCopyIsShownAfterTheOpenCaseWasSaved)
     const QByteArray otherBefore = DataDir.Read(OtherName);
     const qsizetype openAfter = DataDir.Read(CaseName).size() + 7;  // "$$1 3" CR LF
     ASSERT_LT(openAfter + 100, otherBefore.size());
-    const QString message = MerlaErrorOf(
-        [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(DataDir.File(OtherName), otherBefore); }); });
+    const QString message =
+        MerlaErrorOf([&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(DataDir.File(OtherName), otherBefore); }); });
 
     TPersDataExt window(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("PersDataExt"), [&](QDialog& dialog) {
@@ -352,9 +355,8 @@ TEST_F(PersDataExtTest, FailedSaveIsShownAndTheWindowKeepsWhatWasEntered)
     Session().Data->CriterionPresent[3] = true;
     Session().Data->SaveCase();
     const QByteArray saved = DataDir.Read(CaseName);
-    const QString message = MerlaErrorOf([&] {
-        WithFileSizeLimit(16, [&] { SaveFileAtomically(Session().Data->CaseFilePath(), saved + saved); });
-    });
+    const QString message = MerlaErrorOf(
+        [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(Session().Data->CaseFilePath(), saved + saved); }); });
     TPersDataExt window(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("PersDataExt"), [&](QDialog& dialog) {
         List(dialog, "lbFamstand")->setCurrentRow(2);

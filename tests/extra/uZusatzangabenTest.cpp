@@ -36,10 +36,7 @@ protected:
         QTableWidgetItem* item = Grid(dialog)->item(row, column);
         return item ? item->text() : QStringLiteral("<none>");
     }
-    static QString Header(QDialog& dialog, int column)
-    {
-        return Grid(dialog)->horizontalHeaderItem(column)->text();
-    }
+    static QString Header(QDialog& dialog, int column) { return Grid(dialog)->horizontalHeaderItem(column)->text(); }
 
     QByteArray Saved;
 };
@@ -75,8 +72,9 @@ TEST_P(ZusatzangabenKindTest, ShowsTheTableAndAppendsTheBlock)
     ScriptedDialogs().ExpectModal(QStringLiteral("Zusatzangaben"), [&](QDialog& dialog) {
         EXPECT_EQ(QStringLiteral("MERLA für Windows - Andere Fragebögen / Zusatzangaben"), dialog.windowTitle());
         EXPECT_EQ(QString::fromUtf8(kind.Title), Find<QLabel>(&dialog, QStringLiteral("lblHeader1"))->text());
-        EXPECT_TRUE(Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))->toPlainText().startsWith(
-            QStringLiteral("Muster, Erika")));
+        EXPECT_TRUE(Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("Muster, Erika")));
         EXPECT_EQ(kind.Rows, Grid(dialog)->rowCount());
         EXPECT_EQ(QString::fromUtf8(kind.FirstRow), Cell(dialog, 0, 0));
         EXPECT_EQ(QString::fromUtf8(kind.ValueHeader), Header(dialog, 1));
@@ -310,8 +308,8 @@ TEST_F(ZusatzangabenTest, FailedSaveIsShownAndTheWindowKeepsWhatWasTyped)
 {
     const QString path = Session().Data->CaseFilePath();
     // The message a failed write of the case file gives on this system.
-    const QString message = MerlaErrorOf(
-        [&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(path, Saved + "\r\nPSSI:\r\n"); }); });
+    const QString message =
+        MerlaErrorOf([&] { WithFileSizeLimit(16, [&] { SaveFileAtomically(path, Saved + "\r\nPSSI:\r\n"); }); });
     Session().Data->Questionnaire(1).SetText(5, 0, QStringLiteral("9"));
     TZusatzangaben window(Session());
     ScriptedDialogs().ExpectModal(QStringLiteral("Zusatzangaben"), [&](QDialog& dialog) {

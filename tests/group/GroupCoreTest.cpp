@@ -23,7 +23,8 @@ TEST(CsvWriterTest, QuotesWhereNeededAndWritesEachDialect)
 {
     const TCsvCase cases[] = {
         {TCsvDialect::Standard, "a,\"b,c\",\"say \"\"hi\"\"\",\"two\r\nlines\",1.5,-0.25,,2020-07-01,=1+1\r\n"},
-        {TCsvDialect::Excel, "\xEF\xBB\xBF" "a;b,c;\"say \"\"hi\"\"\";\"two\r\nlines\";1,5;-0,25;;01.07.2020;'=1+1\r\n"},
+        {TCsvDialect::Excel, "\xEF\xBB\xBF"
+                             "a;b,c;\"say \"\"hi\"\"\";\"two\r\nlines\";1,5;-0,25;;01.07.2020;'=1+1\r\n"},
     };
     for (const TCsvCase& c : cases) {
         TCsvWriter out(c.Dialect);
@@ -165,7 +166,8 @@ TEST_F(ExportTest, LongTableHasOneRowPerCaseSituationAndDimension)
     const TExportResult result = Export({true, false, TCsvDialect::Standard});
     const QList<QStringList> rows = ReadCsv(result.Bytes, ',');
     ASSERT_EQ(rows.size(), 1 + 2 * 3 * 4);
-    EXPECT_EQ(rows[0], (QStringList{"file", "gender", "age", "test_date", "missing_answers", "situation", "dimension", "score"}));
+    EXPECT_EQ(rows[0], (QStringList{"file", "gender", "age", "test_date", "missing_answers", "situation", "dimension",
+                                    "score"}));
     const tpResultMatrix scores = ScoresOf(QStringLiteral("002wa.itm"));
     // Case 2, situation C, dimension D4: the last row.
     EXPECT_EQ(rows.last().mid(5), (QStringList{"C", "D4", QString::number(double(scores[3][4]))}));
@@ -260,13 +262,15 @@ TEST_F(NormTest, MeansAndDeviationsPerCellInTheResultFileFormat)
 
     // The file's first bytes: header with the description and n, CP850, CR LF.
     const QByteArray bytes = Dir.Read(QStringLiteral("tw_klinik.mea"));
-    EXPECT_TRUE(bytes.startsWith("\xF5" "2\xF5"));
+    EXPECT_TRUE(bytes.startsWith("\xF5"
+                                 "2\xF5"));
     EXPECT_TRUE(bytes.contains("\xF5Klinik 2026 (n = 4)\xF5\r\n"));
     EXPECT_TRUE(SplitLines(bytes).value(2).startsWith(QStringLiteral("$RDQ ")));
     EXPECT_EQ(SplitLines(bytes).size(), 3 + 18);
     TDataClass data(Options);
     TErrorListClass errors;
-    EXPECT_EQ(data.ReadFileCaption(Dir.File(QStringLiteral("sw_klinik.dev")), errors), QStringLiteral("Klinik 2026 (n = 4)"));
+    EXPECT_EQ(data.ReadFileCaption(Dir.File(QStringLiteral("sw_klinik.dev")), errors),
+              QStringLiteral("Klinik 2026 (n = 4)"));
 }
 
 TEST_F(NormTest, IncompleteCasesAreLeftOutUnlessAskedFor)
@@ -357,7 +361,8 @@ TEST_F(NormTest, PrePostNormsFromPairsOfMeasurements)
     }
     TDataClass data(Options);
     TErrorListClass errors;
-    EXPECT_EQ(data.ReadFileCaption(Dir.File(QStringLiteral("tc_st.cor")), errors), QStringLiteral("Station (n = 4 Paare)"));
+    EXPECT_EQ(data.ReadFileCaption(Dir.File(QStringLiteral("tc_st.cor")), errors),
+              QStringLiteral("Station (n = 4 Paare)"));
 }
 
 TEST_F(NormTest, PrePostNormsNeedTwoPairs)
@@ -365,11 +370,12 @@ TEST_F(NormTest, PrePostNormsNeedTwoPairs)
     SaveCase({QStringLiteral("001mpre.itm"), 1});
     SaveCase({QStringLiteral("001mpost.itm"), 2});
     SaveCase({QStringLiteral("002mpre.itm"), 3});
-    EXPECT_EQ(MerlaErrorOf([&] {
-                  Plan({QStringLiteral("x"), QString(), false, QStringLiteral("pre"), QStringLiteral("post")});
-              }),
-              QStringLiteral("Für Prä-Post-Normen werden mindestens zwei vollständige Messpaare gebraucht (gefunden: 1). "
-                             "Es wurde nichts geschrieben."));
+    EXPECT_EQ(
+        MerlaErrorOf([&] {
+            Plan({QStringLiteral("x"), QString(), false, QStringLiteral("pre"), QStringLiteral("post")});
+        }),
+        QStringLiteral("Für Prä-Post-Normen werden mindestens zwei vollständige Messpaare gebraucht (gefunden: 1). "
+                       "Es wurde nichts geschrieben."));
 }
 
 // --- sample description -------------------------------------------------------------------
@@ -378,9 +384,8 @@ TEST_F(GroupTest, SampleDescriptionCountsAndSummarises)
 {
     SaveCase({QStringLiteral("001mprae.itm"), 1, 1, QDate(1980, 1, 1), QDate(2020, 7, 1)});
     SaveCase({QStringLiteral("002wprae.itm"), 2, 2, QDate(1990, 1, 1), QDate(2021, 3, 1), 1});
-    SaveCase({QStringLiteral("003wprae.itm"), 3, 2, QDate(), QDate(2019, 1, 15), 0, QString(), [](TDataClass& data) {
-                  data.Questionnaire(1).SetText(0, 0, QStringLiteral("12"));
-              }});
+    SaveCase({QStringLiteral("003wprae.itm"), 3, 2, QDate(), QDate(2019, 1, 15), 0, QString(),
+              [](TDataClass& data) { data.Questionnaire(1).SetText(0, 0, QStringLiteral("12")); }});
     TDataClass data(Options);
     TGroupRun run;
     run.Selected = SelectCaseFiles(data, run.Errors);
@@ -408,7 +413,8 @@ TEST_F(GroupTest, SampleDescriptionCountsAndSummarises)
     EXPECT_FLOAT_EQ(float(age->Max), std::max(first, second));
     const auto rows = sample.TableRows();
     EXPECT_EQ(rows.first(), qMakePair(QStringLiteral("Anzahl der Fälle (n)"), QStringLiteral("3")));
-    EXPECT_TRUE(rows.contains(qMakePair(QStringLiteral("Testungen vom - bis"), QStringLiteral("15.01.2019 - 01.03.2021"))));
+    EXPECT_TRUE(
+        rows.contains(qMakePair(QStringLiteral("Testungen vom - bis"), QStringLiteral("15.01.2019 - 01.03.2021"))));
 }
 
 }  // namespace

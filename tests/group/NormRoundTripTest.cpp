@@ -86,7 +86,9 @@ TEST_F(GroupTest, PrePostNormsServeThePrePostSteps)
     TGroupRun run;
     run.Selected = SelectCaseFiles(selection, run.Errors);
     WriteNorms(Dir.Path(),
-               PlanNorms(Options, run, {QStringLiteral("pp"), QStringLiteral("Therapie"), false, QStringLiteral("t1"), QStringLiteral("t2")}),
+               PlanNorms(Options, run,
+                         {QStringLiteral("pp"), QStringLiteral("Therapie"), false, QStringLiteral("t1"),
+                          QStringLiteral("t2")}),
                false);
 
     TDataClass data(Options);

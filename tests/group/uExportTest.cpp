@@ -68,7 +68,8 @@ TEST_F(ExportWindowTest, AsksBeforeItReplacesAFileAndWritesTheChosenTable)
     });
     EXPECT_EQ(Dialogs().RunModal(dialog), QDialog::Accepted);
     const QByteArray bytes = DataDir.Read(QStringLiteral("alt.csv"));
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "file;gender;age;test_date;missing_answers;last_name;first_name;"
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "file;gender;age;test_date;missing_answers;last_name;first_name;"
                                  "birth_date;situation;dimension;score\r\n"));
     EXPECT_TRUE(bytes.contains(";Müller;"));
 }

@@ -38,7 +38,8 @@ TEST_F(NormTablesWindowTest, ShowsTheSampleAndTheFilesBeforeItWritesThem)
     });
     EXPECT_EQ(Dialogs().RunModal(dialog), QDialog::Accepted);
     EXPECT_EQ(FilesLike(QStringLiteral("*_klinik.*")),
-              (QStringList{"ic_klinik.dev", "ic_klinik.mea", "sw_klinik.dev", "sw_klinik.mea", "tw_klinik.dev", "tw_klinik.mea"}));
+              (QStringList{"ic_klinik.dev", "ic_klinik.mea", "sw_klinik.dev", "sw_klinik.mea", "tw_klinik.dev",
+                           "tw_klinik.mea"}));
     EXPECT_TRUE(DataDir.Read(QStringLiteral("tw_klinik.mea")).contains("Klinik 2026 (n = 2)"));
 }
 
@@ -78,12 +79,14 @@ TEST_F(NormTablesWindowTest, TooFewCasesOrNoNameWriteNothing)
         ScriptedDialogs().ExpectInform(QStringLiteral("Bitte geben Sie einen Namen für die Normdateien an."));
         Click(&d, QStringLiteral("btPreview"));
         Find<QLineEdit>(&d, QStringLiteral("edName"))->setText(QStringLiteral("a b"));
-        ScriptedDialogs().ExpectError(QStringLiteral("Ungültiger Name für Normtabellen: \"a b\". Erlaubt sind Buchstaben "
-                                                     "ohne Umlaute, Ziffern, \"_\" und \"-\" (höchstens 60 Zeichen)."));
+        ScriptedDialogs().ExpectError(
+            QStringLiteral("Ungültiger Name für Normtabellen: \"a b\". Erlaubt sind Buchstaben "
+                           "ohne Umlaute, Ziffern, \"_\" und \"-\" (höchstens 60 Zeichen)."));
         Click(&d, QStringLiteral("btPreview"));
         Find<QLineEdit>(&d, QStringLiteral("edName"))->setText(QStringLiteral("ab"));
-        ScriptedDialogs().ExpectError(QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht "
-                                                     "(gefunden: 1). Es wurde nichts geschrieben."));
+        ScriptedDialogs().ExpectError(
+            QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht "
+                           "(gefunden: 1). Es wurde nichts geschrieben."));
         Click(&d, QStringLiteral("btPreview"));
         EXPECT_FALSE(CanWrite(d));
     });

@@ -130,8 +130,8 @@ struct Step {
 
 struct RunCase {
     const char* Name;
-    bool NewCase;                // all answers missing; otherwise Pattern everywhere
-    std::vector<Pos> Missing;    // then these cells are set to 9
+    bool NewCase;                             // all answers missing; otherwise Pattern everywhere
+    std::vector<Pos> Missing;                 // then these cells are set to 9
     std::vector<std::pair<Pos, int>> Preset;  // and these to the given value
     std::vector<Step> Steps;
     std::vector<std::pair<Pos, int>> Written;  // the cells the run changed
@@ -140,17 +140,22 @@ struct RunCase {
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.Name; }
 
 const RunCase RunCases[] = {
-    {"TwoMissingItems", false, {{2, 5, 3}, {4, 1, 1}}, {},
-     {{Open, {2, 5, 3}, 0, false, false, 9},
-      {2, {4, 1, 1}, 0, false, false, 9},
-      {3, {4, 5, 3}, 0, false, true, 0}},
+    {"TwoMissingItems",
+     false,
+     {{2, 5, 3}, {4, 1, 1}},
+     {},
+     {{Open, {2, 5, 3}, 0, false, false, 9}, {2, {4, 1, 1}, 0, false, false, 9}, {3, {4, 5, 3}, 0, false, true, 0}},
      {{{2, 5, 3}, 2}, {{4, 1, 1}, 3}}},
-    {"BackAtTheFirstItem", true, {}, {},
-     {{Open, {1, 1, 1}, 0, false, false, 9},
-      {Back, {1, 1, 1}, 0, true, false, 9},
-      {2, {1, 1, 2}, 0, false, false, 9}},
+    {"BackAtTheFirstItem",
+     true,
+     {},
+     {},
+     {{Open, {1, 1, 1}, 0, false, false, 9}, {Back, {1, 1, 1}, 0, true, false, 9}, {2, {1, 1, 2}, 0, false, false, 9}},
      {{{1, 1, 1}, 2}}},
-    {"BackPastTheFirstItemKeepsTheBackCount", true, {}, {},
+    {"BackPastTheFirstItemKeepsTheBackCount",
+     true,
+     {},
+     {},
      {{Open, {1, 1, 1}, 0, false, false, 9},
       {1, {1, 1, 2}, 0, false, false, 9},
       {Back, {1, 1, 1}, 1, false, false, 1},
@@ -161,7 +166,10 @@ const RunCase RunCases[] = {
     // answers given before the run (one held negative); the four answers then
     // rewrite exactly those items and arrive at the item left, whose answer
     // resumes the skipping.
-    {"BackKThenKAnswers", false, {{1, 2, 2}, {2, 2, 1}, {3, 2, 1}}, {{{2, 1, 2}, -2}},
+    {"BackKThenKAnswers",
+     false,
+     {{1, 2, 2}, {2, 2, 1}, {3, 2, 1}},
+     {{{2, 1, 2}, -2}},
      {{Open, {1, 2, 2}, 0, false, false, 9},
       {3, {2, 2, 1}, 0, false, false, 9},
       {Back, {2, 1, 3}, 1, false, false, 2},
@@ -174,13 +182,17 @@ const RunCase RunCases[] = {
       {3, {2, 2, 1}, 0, false, false, 9},
       {0, {3, 2, 1}, 0, false, false, 9},
       {1, {4, 5, 3}, 0, false, true, 0}},
-     {{{1, 2, 2}, 3}, {{1, 5, 3}, 0}, {{2, 1, 1}, 1}, {{2, 1, 2}, 2}, {{2, 1, 3}, 3}, {{2, 2, 1}, 0},
-      {{3, 2, 1}, 1}}},
-    {"NoMissingAnswerOpensAtTheEnd", false, {}, {},
-     {{Open, {4, 5, 3}, 0, false, true, 0},
-      {2, {4, 5, 3}, 0, false, true, 2}},
+     {{{1, 2, 2}, 3}, {{1, 5, 3}, 0}, {{2, 1, 1}, 1}, {{2, 1, 2}, 2}, {{2, 1, 3}, 3}, {{2, 2, 1}, 0}, {{3, 2, 1}, 1}}},
+    {"NoMissingAnswerOpensAtTheEnd",
+     false,
+     {},
+     {},
+     {{Open, {4, 5, 3}, 0, false, true, 0}, {2, {4, 5, 3}, 0, false, true, 2}},
      {{{4, 5, 3}, 2}}},
-    {"BackFromTheEndOfACompleteCase", false, {}, {},
+    {"BackFromTheEndOfACompleteCase",
+     false,
+     {},
+     {},
      {{Open, {4, 5, 3}, 0, false, true, 0},
       {Back, {4, 5, 2}, 1, false, false, 3},
       {1, {4, 5, 3}, 0, false, false, 0},
@@ -246,9 +258,24 @@ TEST_F(FragebogenTest, CancelRightAfterOpeningSavesTheCaseWithTheSignConvention)
 
     EXPECT_EQ(Data.Answers, expected);
     const QByteArray bytes = Dir.Read(Data.PersData.FileName);
-    EXPECT_TRUE(bytes.startsWith("\xf5" "1\xf5" "001mtst.itm\xf5Pr\x81" "fling\xf5" "01.02.1990\xf5" "01.03.2024\xf5\r\n"));
-    EXPECT_TRUE(bytes.contains("\r\n$1 \xf5" "3 2 1\xf5" "0 1 2\xf5" "1 2 3\xf5" "2 3 0\xf5" "3 0 1\xf5\r\n"));
-    EXPECT_TRUE(bytes.contains("\r\n$3 \xf5" "1 2 3\xf5" "2 3 0\xf5" "3 0 1\xf5" "9 1 2\xf5" "1 2 3\xf5\r\n"));
+    EXPECT_TRUE(bytes.startsWith("\xf5"
+                                 "1\xf5"
+                                 "001mtst.itm\xf5Pr\x81"
+                                 "fling\xf5"
+                                 "01.02.1990\xf5"
+                                 "01.03.2024\xf5\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n$1 \xf5"
+                               "3 2 1\xf5"
+                               "0 1 2\xf5"
+                               "1 2 3\xf5"
+                               "2 3 0\xf5"
+                               "3 0 1\xf5\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n$3 \xf5"
+                               "1 2 3\xf5"
+                               "2 3 0\xf5"
+                               "3 0 1\xf5"
+                               "9 1 2\xf5"
+                               "1 2 3\xf5\r\n"));
     EXPECT_EQ(Reread(), expected);
 }
 

@@ -146,7 +146,8 @@ protected:
     {
         int red = -1;
         for (int k = 0; k < 4; ++k) {
-            const QColor color = Find<QLabel>(&dialog, QStringLiteral("lblMark%1").arg(k))->palette().color(QPalette::Window);
+            const QColor color =
+                Find<QLabel>(&dialog, QStringLiteral("lblMark%1").arg(k))->palette().color(QPalette::Window);
             if (color == QColor(Qt::red)) {
                 EXPECT_EQ(red, -1) << "two red marks";
                 red = k;
@@ -162,7 +163,8 @@ protected:
         EXPECT_EQ(Shown(dialog), p);
         EXPECT_EQ(Find<QLabel>(&dialog, QStringLiteral("lblSituation"))->text(),
                   QStringLiteral("Situation %1: Sie sind mit anderen zusammen").arg(p.s));
-        EXPECT_EQ(Find<QLabel>(&dialog, QStringLiteral("lblItem"))->text(), QStringLiteral("Aussage %1.%2").arg(p.d).arg(p.i));
+        EXPECT_EQ(Find<QLabel>(&dialog, QStringLiteral("lblItem"))->text(),
+                  QStringLiteral("Aussage %1.%2").arg(p.d).arg(p.i));
     }
 
     QByteArray FileBytes() { return DataDir.Read(CaseName); }
@@ -186,8 +188,9 @@ TEST_F(QuestionsTest, ANewCaseIsAnsweredByKeysFromTheFirstItemToTheEnd)
     const int result = RunDialog([&](TdlgQuestions& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MERLA für Windows - Fragebogen beantworten"));
         EXPECT_TRUE(dialog.windowState() & Qt::WindowFullScreen);
-        EXPECT_EQ(Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))->toPlainText(),
-                  QStringLiteral("Prüfling, Jörg\t\tDatensatz: 001mtst\nGeboren am: 01.02.1990\tInterview vom: 01.03.2024"));
+        EXPECT_EQ(
+            Find<QPlainTextEdit>(&dialog, QStringLiteral("memPersData"))->toPlainText(),
+            QStringLiteral("Prüfling, Jörg\t\tDatensatz: 001mtst\nGeboren am: 01.02.1990\tInterview vom: 01.03.2024"));
         const QStringList captions = {QStringLiteral("&1: nicht oder nie"), QStringLiteral("&2: manchmal"),
                                       QStringLiteral("&3: oft"), QStringLiteral("&4: ja, immer")};
         for (int k = 0; k < 4; ++k)
@@ -370,7 +373,9 @@ TEST_F(QuestionsTest, EveryAnswerIsSavedAtOnceWithTheStoredSignsOnTheWrittenCopy
         Answer(dialog, 2);
         // On disk at once, with the sign the case holds after loading.
         EXPECT_EQ(Reread()[1][1][1], -2);
-        EXPECT_TRUE(FileBytes().contains("\r\n$1 \xf5" "2 9 9\xf5" "9 9 9\xf5"));
+        EXPECT_TRUE(FileBytes().contains("\r\n$1 \xf5"
+                                         "2 9 9\xf5"
+                                         "9 9 9\xf5"));
         // The run goes on with the answer as given, so its mark shows.
         EXPECT_EQ(Cell({1, 1, 1}), 2);
         Press(dialog, Qt::Key_Z);

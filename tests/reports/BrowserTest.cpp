@@ -88,18 +88,24 @@ protected:
 
     QStringList BrowserArguments() const
     {
-        return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
-                QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+        return {QStringLiteral("--headless"),
+                QStringLiteral("--no-sandbox"),
+                QStringLiteral("--disable-gpu"),
+                QStringLiteral("--no-first-run"),
+                QStringLiteral("--disable-background-networking"),
+                QStringLiteral("--disable-component-update"),
+                QStringLiteral("--disable-sync"),
                 QStringLiteral("--user-data-dir=") + Parent.path() + QStringLiteral("/chromium"),
-                QStringLiteral("--allow-file-access-from-files"), QStringLiteral("--virtual-time-budget=10000")};
+                QStringLiteral("--allow-file-access-from-files"),
+                QStringLiteral("--virtual-time-budget=10000")};
     }
 
     // The DOM of a page after loading, serialised by Chromium (UTF-8).
     QString DumpDom(const QString& page)
     {
         QProcess browser;
-        browser.start(Browser, BrowserArguments() << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(page).toString());
+        browser.start(Browser, BrowserArguments()
+                                   << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(page).toString());
         if (!browser.waitForFinished(40000)) {
             browser.kill();
             browser.waitForFinished();
@@ -120,10 +126,9 @@ protected:
         file.write(QByteArray(CheckPage).replace("REPORT", QUrl::fromLocalFile(page).toEncoded()));
         file.close();
         const QString dom = DumpDom(check);
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("<pre id=\"result\">(.*)</pre>"),
-                               QRegularExpression::DotMatchesEverythingOption)
-                .match(dom);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("<pre id=\"result\">(.*)</pre>"),
+                                                                 QRegularExpression::DotMatchesEverythingOption)
+                                                  .match(dom);
         EXPECT_TRUE(match.hasMatch()) << dom.toStdString();
         // The DOM dump escapes the text of the element.
         QString json = match.captured(1);
@@ -174,11 +179,11 @@ TEST_F(BrowserTest, ResultTableChartAndCriteriaShowInTheBrowser)
     const QString page = WriteReport({QStringLiteral("--case"), QStringLiteral("001mpre.itm"), QStringLiteral("--run"),
                                       QStringLiteral("0"), QStringLiteral("--run"), QStringLiteral("1:tw_demo.mea")});
     const QString dom = DumpDom(page);
-    for (const QString& shown : {QStringLiteral("<td>Beispiel</td>"), QStringLiteral("<td>Jürgen</td>"),
-                                 QStringLiteral("Frustration durch Fehleinschätzung"),
-                                 QStringLiteral("Testergebnisse - Außenkriterium</h3>"),
-                                 AsText(QStringLiteral("T-Werte bzgl. Demo-Normen Rohwerte (erfunden, nur zur "
-                                                       "Demonstration)"))})
+    for (const QString& shown :
+         {QStringLiteral("<td>Beispiel</td>"), QStringLiteral("<td>Jürgen</td>"),
+          QStringLiteral("Frustration durch Fehleinschätzung"), QStringLiteral("Testergebnisse - Außenkriterium</h3>"),
+          AsText(QStringLiteral("T-Werte bzgl. Demo-Normen Rohwerte (erfunden, nur zur "
+                                "Demonstration)"))})
         EXPECT_TRUE(dom.contains(shown)) << shown.toStdString() << "\n" << dom.left(3000).toStdString();
     // Nothing was decoded wrongly.
     EXPECT_FALSE(dom.contains(QChar(0xFFFD)));

@@ -101,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TReportFailure{"PageBelowPlainFile", TAddition::Line, TWriteFailure::ParentIsFile},
                       TReportFailure{"PictureOverSizeLimit", TAddition::Image, TWriteFailure::FileSizeLimit},
                       TReportFailure{"PictureNameIsDirectory", TAddition::Image, TWriteFailure::TargetIsDirectory},
-                      TReportFailure{"PictureInReadOnlyDirectory", TAddition::Image,
-                                     TWriteFailure::ReadOnlyDirectory},
+                      TReportFailure{"PictureInReadOnlyDirectory", TAddition::Image, TWriteFailure::ReadOnlyDirectory},
                       TReportFailure{"PictureBelowPlainFile", TAddition::Image, TWriteFailure::ParentIsFile}),
     [](const ::testing::TestParamInfo<TReportFailure>& info) { return std::string(info.param.Name); });
 

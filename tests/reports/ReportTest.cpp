@@ -81,12 +81,15 @@ TEST_F(ReportTest, StartReportWritesTheHeaderBlockOfTheCase)
     ASSERT_EQ(lines.size(), 38);
     EXPECT_EQ(lines[0], QStringLiteral("<!DOCTYPE HTML PUBLIC \\\"-//W3C//DTD HTML 3.2 Final//EN\\\">"));
     EXPECT_EQ(lines[1], QStringLiteral("<html>"));
-    EXPECT_EQ(lines[2], QStringLiteral(" <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"));
+    EXPECT_EQ(
+        lines[2],
+        QStringLiteral(" <head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"));
     EXPECT_EQ(lines[3], QStringLiteral(" <body>"));
     EXPECT_EQ(lines[4], QStringLiteral("  <h1>Merla Report vom 07.03.2024 14:05:09</h1><hr>"));
     EXPECT_EQ(lines[5], QStringLiteral("   <table width=\"60%\" align=\"center\"><tr><td><font size=\"-2\">"));
     EXPECT_EQ(lines[6], QStringLiteral("A  :  ") + Options.SituationShorts[1].toHtmlEscaped() + QStringLiteral("<br>"));
-    EXPECT_EQ(lines[11], QStringLiteral("F  :  ") + Options.SituationShorts[6].toHtmlEscaped() + QStringLiteral("<br>"));
+    EXPECT_EQ(lines[11],
+              QStringLiteral("F  :  ") + Options.SituationShorts[6].toHtmlEscaped() + QStringLiteral("<br>"));
     EXPECT_EQ(lines[12], QStringLiteral("   </font></td><td><font size=\"-2\">"));
     EXPECT_TRUE(lines[13].startsWith(Options.DimensionShorts[1] + QStringLiteral("  :  ")));
     EXPECT_TRUE(lines[29].startsWith(Options.DimensionShorts[17] + QStringLiteral("  :  ")));
@@ -162,7 +165,9 @@ TEST_F(ReportTest, FirstAdditionMakesTheReportDirectoryAndWritesCp1252WithCrLf)
     EXPECT_EQ(Report->GetCurrentReportDir(), ReportRoot() + FirstReport + QDir::separator());
     const QByteArray page = Page(FirstReport);
     EXPECT_TRUE(page.startsWith("<!DOCTYPE HTML PUBLIC \\\"-//W3C//DTD HTML 3.2 Final//EN\\\">\r\n<html>\r\n"));
-    EXPECT_TRUE(page.endsWith("<p><h3>Au\xDF" "enkriterium</h3>\r\n" + ClosingLines));
+    EXPECT_TRUE(page.endsWith("<p><h3>Au\xDF"
+                              "enkriterium</h3>\r\n"
+                              + ClosingLines));
     // Later additions rewrite the same page.
     Report->AddLine(QStringLiteral("zwei"));
     EXPECT_TRUE(Page(FirstReport).endsWith("zwei\r\n" + ClosingLines));
@@ -277,7 +282,7 @@ TEST_F(ReportTest, IntercorrelationTableHas19RowsOf19Cells)
 TEST_F(ReportTest, CriteriaTableHasNoBackgroundAndNoStrongTags)
 {
     tpResultMatrix matrix{};
-    matrix[10][15] = 120.0f;  // nonverbal IQ points
+    matrix[10][15] = 120.0f;    // nonverbal IQ points
     matrix[10][16] = 56789.0f;  // no verbal IQ
     tpResultLayout layout;
     layout.RowCount = 3;
@@ -291,14 +296,26 @@ TEST_F(ReportTest, CriteriaTableHasNoBackgroundAndNoStrongTags)
     const QString red = QStringLiteral("      <td><font color = \"#FF0000\">");
     const QStringList expected = {
         QStringLiteral("  <table width=\"80%\">"),
-        QStringLiteral("    <tr>"), black + QStringLiteral("Intelligenz: </td>"), black + QStringLiteral(" </td>"),
-        black + QStringLiteral(" </td>"), QStringLiteral("    </tr>"),
-        QStringLiteral("    <tr>"), black + QStringLiteral(" </td>"), black + QStringLiteral("Rohwert </td>"),
-        black + QStringLiteral("IQ-Punkte </td>"), QStringLiteral("    </tr>"),
-        QStringLiteral("    <tr>"), red + QStringLiteral("nonverbal </td>"), red + QStringLiteral("0 </td>"),
-        red + QStringLiteral("120 </td>"), QStringLiteral("    </tr>"),
-        QStringLiteral("    <tr>"), black + QStringLiteral("&lt;verbal&gt; </td>"), black + QStringLiteral("0 </td>"),
-        black + QStringLiteral("&lt;&gt; </td>"), QStringLiteral("    </tr>"),
+        QStringLiteral("    <tr>"),
+        black + QStringLiteral("Intelligenz: </td>"),
+        black + QStringLiteral(" </td>"),
+        black + QStringLiteral(" </td>"),
+        QStringLiteral("    </tr>"),
+        QStringLiteral("    <tr>"),
+        black + QStringLiteral(" </td>"),
+        black + QStringLiteral("Rohwert </td>"),
+        black + QStringLiteral("IQ-Punkte </td>"),
+        QStringLiteral("    </tr>"),
+        QStringLiteral("    <tr>"),
+        red + QStringLiteral("nonverbal </td>"),
+        red + QStringLiteral("0 </td>"),
+        red + QStringLiteral("120 </td>"),
+        QStringLiteral("    </tr>"),
+        QStringLiteral("    <tr>"),
+        black + QStringLiteral("&lt;verbal&gt; </td>"),
+        black + QStringLiteral("0 </td>"),
+        black + QStringLiteral("&lt;&gt; </td>"),
+        QStringLiteral("    </tr>"),
         QStringLiteral("  </table>"),
     };
     EXPECT_EQ(AddedLines(before), expected);
@@ -329,8 +346,8 @@ TEST_F(ReportTest, GridImagesAreNumberedBitmapsBesideThePage)
     picture.fill(Qt::red);
     Report->AddGridImage(picture);
     Report->AddGridImage(picture);
-    EXPECT_EQ(Report->GetReportLines(),
-              (QStringList{QStringLiteral("   <img src=\"grf_1.bmp\">"), QStringLiteral("   <img src=\"grf_2.bmp\">")}));
+    EXPECT_EQ(Report->GetReportLines(), (QStringList{QStringLiteral("   <img src=\"grf_1.bmp\">"),
+                                                     QStringLiteral("   <img src=\"grf_2.bmp\">")}));
     for (const QString name : {QStringLiteral("grf_1.bmp"), QStringLiteral("grf_2.bmp")}) {
         const QByteArray bytes = ReadFile(ReportPath(FirstReport, name));
         EXPECT_TRUE(bytes.startsWith("BM")) << name.toStdString();

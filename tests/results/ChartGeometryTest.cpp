@@ -125,11 +125,11 @@ TEST_F(ChartGeometryTest, TitlesAreCutAndTheCaptionStaysWithinItsLength)
 
 TEST_F(ChartGeometryTest, ShownLineIsWrittenIntoTheSumRowOrColumn)
 {
-    Matrix[0][1] = 11;   // sums, dimension 1
-    Matrix[2][1] = 7;    // situation 2, dimension 1
-    Matrix[2][0] = 30;   // situation 2, sum
-    Matrix[4][0] = 5;    // situation 4, sum
-    Matrix[4][3] = 2;    // situation 4, dimension 3
+    Matrix[0][1] = 11;  // sums, dimension 1
+    Matrix[2][1] = 7;   // situation 2, dimension 1
+    Matrix[2][0] = 30;  // situation 2, sum
+    Matrix[4][0] = 5;   // situation 4, sum
+    Matrix[4][3] = 2;   // situation 4, dimension 3
     const auto format = Make(TResultFormatKind::Standard);
 
     TChartPlan plan = Plan(*format);
@@ -178,7 +178,7 @@ TEST_F(ChartGeometryTest, ClickingLabelsSelectsLinesAndARepeatedClickIsRefused)
     EXPECT_FALSE(SelectChartLine(Params, last, 4, 5));  // a value cell changes nothing
     EXPECT_TRUE(SelectChartLine(Params, last, 0, 5));   // heading of dimension 4
     EXPECT_EQ(Params.SelectedDimension, 4);
-    EXPECT_TRUE(SelectChartLine(Params, last, 1, 1));   // the corner clears both
+    EXPECT_TRUE(SelectChartLine(Params, last, 1, 1));  // the corner clears both
     EXPECT_EQ(Params.SelectedSituation, -1);
     EXPECT_EQ(Params.SelectedDimension, -1);
     EXPECT_TRUE(last.Equals(Params));

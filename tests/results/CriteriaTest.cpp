@@ -83,10 +83,24 @@ TEST_F(CriteriaTest, BiographicalTableListsBothHalves)
         int row, column;
         const char* text;
     } cases[] = {
-        {0, 0, "Biographische Angaben:"}, {18, 0, "grau - kategoriale Daten"}, {1, 0, ""}, {0, 1, ""},
-        {2, 0, "K1"}, {2, 1, "2.5"}, {2, 2, "K17"}, {2, 3, "1.23e+03"}, {17, 0, "K16"}, {17, 1, "<>"},
-        {16, 2, "K31"}, {16, 3, "25.8"}, {17, 2, "K32"}, {17, 3, "2005.50"}, {3, 1, "0"}, {18, 1, ""},
-        {2, 4, ""}, {19, 0, ""},
+        {0, 0, "Biographische Angaben:"},
+        {18, 0, "grau - kategoriale Daten"},
+        {1, 0, ""},
+        {0, 1, ""},
+        {2, 0, "K1"},
+        {2, 1, "2.5"},
+        {2, 2, "K17"},
+        {2, 3, "1.23e+03"},
+        {17, 0, "K16"},
+        {17, 1, "<>"},
+        {16, 2, "K31"},
+        {16, 3, "25.8"},
+        {17, 2, "K32"},
+        {17, 3, "2005.50"},
+        {3, 1, "0"},
+        {18, 1, ""},
+        {2, 4, ""},
+        {19, 0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(*format, c.row, c.column, -1), c.text) << c.row << "," << c.column;
@@ -122,7 +136,7 @@ TEST_F(CriteriaTest, FreeCriteriaFollowTheMatrixRowByRow)
     const struct {
         int row, column;
         const char* text;
-    } cases[] = {{0, 0, "Zusatzkriterien:"}, {1, 0, ""}, {1, 1, ""}, {2, 0, "Frei1"},  {2, 1, "7"},
+    } cases[] = {{0, 0, "Zusatzkriterien:"}, {1, 0, ""},    {1, 1, ""},    {2, 0, "Frei1"},   {2, 1, "7"},
                  {20, 0, "Frei19"},          {20, 1, "19"}, {21, 1, "<>"}, {21, 0, "Frei20"}, {2, 2, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(Text(*format, c.row, c.column, 0), c.text) << c.row << "," << c.column;
@@ -161,8 +175,8 @@ TEST_F(CriteriaTest, QuestionnaireValuesComeFromTheirMatrixCells)
     const struct {
         int kind, row, column, matrixRow, matrixColumn;
     } cases[] = {
-        {1, 2, 1, 9, 1},  {1, 15, 2, 10, 14}, {2, 5, 2, 12, 4},  {3, 2, 1, 11, 5},  {3, 8, 2, 12, 11},
-        {4, 3, 2, 10, 16}, {5, 2, 1, 11, 12}, {6, 10, 1, 13, 9}, {6, 2, 2, 14, 1}, {7, 15, 3, 17, 14},
+        {1, 2, 1, 9, 1},   {1, 15, 2, 10, 14}, {2, 5, 2, 12, 4},  {3, 2, 1, 11, 5}, {3, 8, 2, 12, 11},
+        {4, 3, 2, 10, 16}, {5, 2, 1, 11, 12},  {6, 10, 1, 13, 9}, {6, 2, 2, 14, 1}, {7, 15, 3, 17, 14},
     };
     for (const auto& c : cases) {
         Matrix = {};
@@ -179,11 +193,11 @@ TEST_F(CriteriaTest, QuestionnaireRowsTakeTheColourOfTheirNormValue)
         float norm;
         TColor expected;
     } cases[] = {
-        {1, 2, 60, ColorRed},    {1, 2, 40, ColorBlue},   {1, 2, 45.5f, ColorGray}, {1, 2, Empty, ColorBlack},
-        {2, 2, 2, ColorBlue},    {2, 2, 8, ColorRed},     {2, 2, 5, ColorGray},     {3, 2, 59.9f, ColorGray},
-        {4, 2, 85, ColorBlue},   {4, 2, 115, ColorRed},   {4, 2, 100, ColorGray},   {5, 2, 8, ColorRed},
-        {5, 2, 40, ColorRed},   {5, 3, 40, ColorBlue},   {5, 3, 8, ColorBlue},     {5, 3, 60, ColorRed},
-        {6, 2, 99, ColorBlack},  {7, 2, 99, ColorBlack},
+        {1, 2, 60, ColorRed},   {1, 2, 40, ColorBlue},  {1, 2, 45.5f, ColorGray}, {1, 2, Empty, ColorBlack},
+        {2, 2, 2, ColorBlue},   {2, 2, 8, ColorRed},    {2, 2, 5, ColorGray},     {3, 2, 59.9f, ColorGray},
+        {4, 2, 85, ColorBlue},  {4, 2, 115, ColorRed},  {4, 2, 100, ColorGray},   {5, 2, 8, ColorRed},
+        {5, 2, 40, ColorRed},   {5, 3, 40, ColorBlue},  {5, 3, 8, ColorBlue},     {5, 3, 60, ColorRed},
+        {6, 2, 99, ColorBlack}, {7, 2, 99, ColorBlack},
     };
     const int normRow[] = {0, 10, 12, 12, 10, 12, 14, 15};
     const int firstColumn[] = {0, 1, 1, 5, 15, 12, 1, 1};
@@ -207,7 +221,7 @@ TEST_F(CriteriaTest, CategoricalCriteriaAreGrey)
         int row, column;
         TColor expected;
     } cases[] = {
-        {6, 0, ColorGray},  {6, 1, ColorGray},  {6, 2, ColorGray}, {6, 3, ColorGray}, {5, 0, ColorBlack},
+        {6, 0, ColorGray},  {6, 1, ColorGray},  {6, 2, ColorGray},   {6, 3, ColorGray},  {5, 0, ColorBlack},
         {5, 3, ColorBlack}, {18, 0, ColorGray}, {18, 1, ColorBlack}, {0, 0, ColorBlack}, {12, 2, ColorBlack},
     };
     for (const auto& c : cases)
@@ -233,10 +247,9 @@ TEST_F(CriteriaTest, TValueTablesColourByTheTValue)
         int kind, row, column;
         TColor expected;
     } cases[] = {
-        {-1, 2, 0, ColorRed}, {-1, 2, 1, ColorRed},  {-1, 2, 2, ColorBlue},  {-1, 2, 3, ColorBlue},
-        {-1, 6, 0, ColorRed}, {-1, 6, 1, ColorRed}, {0, 3, 0, ColorGray},  {0, 3, 1, ColorGray},
-        {1, 3, 0, ColorBlack}, {1, 3, 1, ColorBlue},  {1, 3, 2, ColorRed},   {1, 4, 1, ColorRed},
-        {1, 4, 0, ColorBlack}, {1, 1, 1, ColorBlack}, {7, 2, 1, ColorBlue},
+        {-1, 2, 0, ColorRed}, {-1, 2, 1, ColorRed}, {-1, 2, 2, ColorBlue}, {-1, 2, 3, ColorBlue}, {-1, 6, 0, ColorRed},
+        {-1, 6, 1, ColorRed}, {0, 3, 0, ColorGray}, {0, 3, 1, ColorGray},  {1, 3, 0, ColorBlack}, {1, 3, 1, ColorBlue},
+        {1, 3, 2, ColorRed},  {1, 4, 1, ColorRed},  {1, 4, 0, ColorBlack}, {1, 1, 1, ColorBlack}, {7, 2, 1, ColorBlue},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format->getCriteriaColor(c.row, c.column, c.kind), c.expected)
@@ -274,9 +287,14 @@ TEST(CriteriaListTest, NineGroupsWithTheirBlocks)
         const char* caption;
         int firstRow, lastRow, firstCol, lastCol;
     } expected[] = {
-        {-1, "Biographische Angaben", 7, 8, 1, 17}, {0, "Zusatzkritierien", 9, 17, 0, 17},
-        {1, "PSSI", 9, 10, 1, 14},  {2, "STAXI", 11, 12, 1, 4},     {3, "FKK", 11, 12, 5, 11},
-        {4, "Intelligenz", 9, 10, 15, 16}, {5, "Lügen", 11, 12, 12, 13}, {6, "IPDE", 13, 13, 1, 9},
+        {-1, "Biographische Angaben", 7, 8, 1, 17},
+        {0, "Zusatzkritierien", 9, 17, 0, 17},
+        {1, "PSSI", 9, 10, 1, 14},
+        {2, "STAXI", 11, 12, 1, 4},
+        {3, "FKK", 11, 12, 5, 11},
+        {4, "Intelligenz", 9, 10, 15, 16},
+        {5, "Lügen", 11, 12, 12, 13},
+        {6, "IPDE", 13, 13, 1, 9},
         {7, "FAST", 15, 17, 1, 14},
     };
     ASSERT_EQ(list.Items().size(), 9u);
@@ -299,8 +317,8 @@ TEST(CriteriaListTest, BlockHasDataWhenACellIsNeitherZeroNorMissing)
     EXPECT_FALSE(fkk.BlockHasData(matrix, Empty));
     FillMatrix(matrix, Empty);
     EXPECT_FALSE(fkk.BlockHasData(matrix, Empty));
-    matrix[12][4] = 1.0f;   // beside the block
-    matrix[10][5] = 1.0f;   // above it
+    matrix[12][4] = 1.0f;  // beside the block
+    matrix[10][5] = 1.0f;  // above it
     EXPECT_FALSE(fkk.BlockHasData(matrix, Empty));
     EXPECT_TRUE(fkk.BlockHasData(matrix, 1.0f)) << "the missing mark is the setting's";
     matrix[12][11] = -0.5f;  // its last cell
@@ -317,8 +335,8 @@ TEST(CriteriaListTest, SelectionOffersTheGroupsWithDataThatFitTheSetting)
     QStringList selection = {QStringLiteral("alt")};
 
     list.FillCriteriaSelection(selection, matrix, false, Empty);
-    EXPECT_EQ(selection, (QStringList{QStringLiteral("Biographische Angaben"), QStringLiteral("PSSI"),
-                                      QStringLiteral("FAST")}));
+    EXPECT_EQ(selection,
+              (QStringList{QStringLiteral("Biographische Angaben"), QStringLiteral("PSSI"), QStringLiteral("FAST")}));
     const struct {
         int position, kind;
     } offered[] = {{0, -1}, {1, 1}, {2, 7}, {3, 0}, {-1, 0}};

@@ -60,7 +60,7 @@ TEST_F(ResultFormatTest, BaseCellTextsShowHeadingsLabelsAndValues)
         int row, column;
         const char* text;
     } cases[] = {
-        {1, 1, "Sum"}, {0, 0, ""},   {0, 1, ""},    {1, 0, ""},      {2, 0, "A"},    {7, 0, "F"},
+        {1, 1, "Sum"}, {0, 0, ""},    {0, 1, ""},   {1, 0, ""},      {2, 0, "A"},    {7, 0, "F"},
         {0, 2, "01"},  {0, 18, "17"}, {3, 4, "<>"}, {1, 2, "-0.50"}, {2, 2, "3.00"}, {4, 5, "0.00"},
     };
     for (const auto& c : cases)
@@ -104,9 +104,9 @@ TEST_F(ResultFormatTest, BaseColoursMarkSumsAndDimensionBalance)
         int row, column;
         TColor color;
     } cases[] = {
-        {0, 0, ColorBlack},  {0, 1, ColorMaroon}, {3, 1, ColorMaroon}, {1, 2, ColorMaroon},
-        {0, 2, ColorBlack},  {3, 2, ColorBlack},  {0, 4, ColorOlive},  {1, 4, ColorOlive},
-        {5, 4, ColorOlive},  {0, 5, ColorGreen},  {1, 5, ColorGreen},  {6, 5, ColorGreen},
+        {0, 0, ColorBlack}, {0, 1, ColorMaroon}, {3, 1, ColorMaroon}, {1, 2, ColorMaroon},
+        {0, 2, ColorBlack}, {3, 2, ColorBlack},  {0, 4, ColorOlive},  {1, 4, ColorOlive},
+        {5, 4, ColorOlive}, {0, 5, ColorGreen},  {1, 5, ColorGreen},  {6, 5, ColorGreen},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format->getCellColor(c.row, c.column), c.color) << c.row << "," << c.column;
@@ -219,11 +219,21 @@ TEST_F(ResultFormatTest, AbsoluteScaleMaximaOfEachKind)
         int items;
         double dimAll, dimOne, sitAll, sitOne;
     } cases[] = {
-        {K::Standard, 4, 72, 12, 100, 12}, {K::Signifikanzen, 4, 4, 4, 4, 4}, {K::Korrelationen, 4, 1, 1, 1, 1},
-        {K::TWert, 4, 80, 80, 80, 80},     {K::Ssw, 4, 4, 4, 4, 4},          {K::SswPrePost, 4, 24, 12, 36, 6},
-        {K::Effekt, 4, 4, 4, 4, 4},        {K::SswB, 4, 36, 6, 36, 6},       {K::SswB, 5, 48, 8, 36, 6},
-        {K::SswB, 3, 24, 4, 36, 6},        {K::Sit, 4, 6, 6, 8, 8},          {K::Icr, 4, 1, 1, 1, 1},
-        {K::IcrSig, 4, 1, 1, 1, 1},        {K::IcrTWert, 4, 1, 1, 1, 1},     {K::Profil, 4, 1, 1, 1, 1},
+        {K::Standard, 4, 72, 12, 100, 12},
+        {K::Signifikanzen, 4, 4, 4, 4, 4},
+        {K::Korrelationen, 4, 1, 1, 1, 1},
+        {K::TWert, 4, 80, 80, 80, 80},
+        {K::Ssw, 4, 4, 4, 4, 4},
+        {K::SswPrePost, 4, 24, 12, 36, 6},
+        {K::Effekt, 4, 4, 4, 4, 4},
+        {K::SswB, 4, 36, 6, 36, 6},
+        {K::SswB, 5, 48, 8, 36, 6},
+        {K::SswB, 3, 24, 4, 36, 6},
+        {K::Sit, 4, 6, 6, 8, 8},
+        {K::Icr, 4, 1, 1, 1, 1},
+        {K::IcrSig, 4, 1, 1, 1, 1},
+        {K::IcrTWert, 4, 1, 1, 1, 1},
+        {K::Profil, 4, 1, 1, 1, 1},
         // Without items the fixed maxima would be 0; they are held at 1.
         {K::Standard, 0, 1, 1, 100, 12},
     };
@@ -342,12 +352,18 @@ TEST_F(ResultFormatTest, FactoryCreatesEachClassWithItsDecimals)
         const std::type_info& type;
         int decimals;
     } cases[] = {
-        {K::Standard, typeid(TResultFormatClass), 0},  {K::Signifikanzen, typeid(TSignifikanzenFormat), 2},
-        {K::Korrelationen, typeid(TKorrelationenFormat), 2}, {K::TWert, typeid(TTWertFormat), 0},
-        {K::Ssw, typeid(TSswFormat), 0},                {K::SswPrePost, typeid(TSswPrePostFormat), 0},
-        {K::Effekt, typeid(TEffektFormat), 2},          {K::SswB, typeid(TSswBFormat), 2},
-        {K::Sit, typeid(TSitFormat), 2},                {K::Icr, typeid(TIcrFormat), 2},
-        {K::IcrSig, typeid(TIcrSigFormat), 0},          {K::IcrTWert, typeid(TIcrTWertFormat), 0},
+        {K::Standard, typeid(TResultFormatClass), 0},
+        {K::Signifikanzen, typeid(TSignifikanzenFormat), 2},
+        {K::Korrelationen, typeid(TKorrelationenFormat), 2},
+        {K::TWert, typeid(TTWertFormat), 0},
+        {K::Ssw, typeid(TSswFormat), 0},
+        {K::SswPrePost, typeid(TSswPrePostFormat), 0},
+        {K::Effekt, typeid(TEffektFormat), 2},
+        {K::SswB, typeid(TSswBFormat), 2},
+        {K::Sit, typeid(TSitFormat), 2},
+        {K::Icr, typeid(TIcrFormat), 2},
+        {K::IcrSig, typeid(TIcrSigFormat), 0},
+        {K::IcrTWert, typeid(TIcrTWertFormat), 0},
         {K::Profil, typeid(TProfilFormat), 2},
     };
     for (const auto& c : cases) {

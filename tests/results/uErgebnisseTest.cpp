@@ -430,7 +430,8 @@ TEST_F(ErgebnisseTest, ReportHoldsTheTableOnceAndEveryNewChartAsAPicture)
     EXPECT_TRUE(QFile::exists(dir + QStringLiteral("grf_2.bmp")));
     auto* log = W<QListWidget>("lbReportLog");
     ASSERT_EQ(log->count(), 3);
-    EXPECT_EQ(log->item(0)->text(), QStringLiteral("Grafik : Testergebnisse/Summe der Dimensionen; Bereich: -100..100"));
+    EXPECT_EQ(log->item(0)->text(),
+              QStringLiteral("Grafik : Testergebnisse/Summe der Dimensionen; Bereich: -100..100"));
     EXPECT_EQ(log->item(2)->text(), QStringLiteral("Ergebnisse : Testergebnisse"));
 
     Click(&window, QStringLiteral("btShowReport"));
@@ -523,8 +524,8 @@ TEST_F(ErgebnisseTest, PrePostComparisonRunsItsFunctionsStepByStep)
     EXPECT_EQ(HelpTitle(), QStringLiteral("Vergleichsdateien: Reliabilitäten"));
     PickFile(QStringLiteral("Reliabilität"));
     EXPECT_EQ(window.GetLastEvaluation(), 150);
-    EXPECT_EQ(FunctionHeader(), QStringLiteral("Residualkorrektur nach Cronbach & Furby der Differenzen zu ") + other +
-                                    QStringLiteral(" (+) bzgl. Prä-Mittel, Post-Mittel, Reliabilität"));
+    EXPECT_EQ(FunctionHeader(), QStringLiteral("Residualkorrektur nach Cronbach & Furby der Differenzen zu ") + other
+                                    + QStringLiteral(" (+) bzgl. Prä-Mittel, Post-Mittel, Reliabilität"));
 
     ChooseFunction(2);
     EXPECT_EQ(HelpTitle(), QStringLiteral("Vergleichsdateien: Normen"));
@@ -547,8 +548,8 @@ TEST_F(ErgebnisseTest, PrePostComparisonRunsItsFunctionsStepByStep)
     EXPECT_EQ(window.GetLastEvaluation(), 155);
     ChooseFunction(6);
     EXPECT_EQ(window.GetLastEvaluation(), 156);
-    EXPECT_EQ(FunctionHeader(), QStringLiteral("Individuelle Effektstärke auf Signifikanz testen der Differenzen zu ") +
-                                    other + QStringLiteral(" (+) bzgl. Prä-Mittel, Reliabilität"));
+    EXPECT_EQ(FunctionHeader(), QStringLiteral("Individuelle Effektstärke auf Signifikanz testen der Differenzen zu ")
+                                    + other + QStringLiteral(" (+) bzgl. Prä-Mittel, Reliabilität"));
 
     ChooseFunction(7);
     EXPECT_EQ(HelpTitle(), QStringLiteral("Vergleichsdateien: Stichproben"));

@@ -39,7 +39,7 @@ TEST(AnswerTableau, ColoursEverySecondDimensionGroupYellow)
         int Column, Row;
         TColor Colour;
     };
-    const Cell cells[] = {{0, 0, grey}, {0, 3, grey},   {1, 0, grey},   {4, 1, white},  {5, 0, yellow},
+    const Cell cells[] = {{0, 0, grey},   {0, 3, grey}, {1, 0, grey},   {4, 1, white},  {5, 0, yellow},
                           {8, 2, yellow}, {9, 0, grey}, {12, 1, white}, {13, 1, yellow}};
     for (const Cell& cell : cells)
         EXPECT_EQ(AnswerCellColor(cell.Column, cell.Row, 4), cell.Colour) << cell.Column << "," << cell.Row;

@@ -11,12 +11,13 @@ namespace {
 // leaves them as it found them.
 class CurrentCounts {
 public:
-    CurrentCounts(int dimensions, int items)
-        : SavedDimensions(CurrentDimensionCount), SavedItems(CurrentItemCount) {
+    CurrentCounts(int dimensions, int items) : SavedDimensions(CurrentDimensionCount), SavedItems(CurrentItemCount)
+    {
         CurrentDimensionCount = dimensions;
         CurrentItemCount = items;
     }
-    ~CurrentCounts() {
+    ~CurrentCounts()
+    {
         CurrentDimensionCount = SavedDimensions;
         CurrentItemCount = SavedItems;
     }
@@ -53,16 +54,18 @@ const DimensionRow DimensionTable[] = {
     {17, "Selbstkontrolle / Stoizismus", "ss", true},
 };
 
-} // namespace
+}  // namespace
 
-TEST(Defs, CurrentCountsAreZeroUntilACaseModelExists) {
+TEST(Defs, CurrentCountsAreZeroUntilACaseModelExists)
+{
     EXPECT_EQ(CurrentDimensionCount, 0);
     EXPECT_EQ(CurrentItemCount, 0);
 }
 
 class DefaultDimension : public ::testing::TestWithParam<DimensionRow> {};
 
-TEST_P(DefaultDimension, HasItsLabelCodeAndCharacter) {
+TEST_P(DefaultDimension, HasItsLabelCodeAndCharacter)
+{
     const DimensionRow& row = GetParam();
     EXPECT_EQ(DefaultDimensionText(row.Dimension).toStdString(), row.Label);
     EXPECT_EQ(DefaultDimensionShort(row.Dimension).toStdString(), row.Short);
@@ -72,29 +75,30 @@ TEST_P(DefaultDimension, HasItsLabelCodeAndCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(AllSeventeen, DefaultDimension, ::testing::ValuesIn(DimensionTable));
 
-TEST(Defs, SituationShortLabels) {
-    const char* shorts[] = {"allein gelassen werden", "Partnerkonflikte",
-                            "Konflikte mit Fremden",  "Streit mit den Eltern",
-                            "Stress im Beruf",        "Frustration durch Fehleinschätzung"};
+TEST(Defs, SituationShortLabels)
+{
+    const char* shorts[] = {"allein gelassen werden", "Partnerkonflikte", "Konflikte mit Fremden",
+                            "Streit mit den Eltern",  "Stress im Beruf",  "Frustration durch Fehleinschätzung"};
     for (int s = 1; s <= MaxSituations; ++s)
         EXPECT_EQ(DefaultSituationShort(s).toStdString(), shorts[s - 1]) << "situation " << s;
     EXPECT_EQ(DefaultSituationText(6).toStdString(), "Wenn ich falsch beurteilt werde");
 }
 
-TEST(Defs, SituationTextsAreWennIchSentencesWithinTheirCapacity) {
+TEST(Defs, SituationTextsAreWennIchSentencesWithinTheirCapacity)
+{
     std::set<QString> seen;
     for (int s = 1; s <= MaxSituations; ++s) {
         const QString text = DefaultSituationText(s);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Wenn ich "))) << text.toStdString();
         EXPECT_LE(text.size(), SituationTextLength);
-        EXPECT_EQ(OemToAnsi(AnsiToOem(text)), text)
-            << "not in the OEM code page: " << text.toStdString();
+        EXPECT_EQ(OemToAnsi(AnsiToOem(text)), text) << "not in the OEM code page: " << text.toStdString();
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), size_t(MaxSituations));
 }
 
-TEST(Defs, FirstFourItemsAreDistinctTextsWithinTheirCapacity) {
+TEST(Defs, FirstFourItemsAreDistinctTextsWithinTheirCapacity)
+{
     std::set<QString> seen;
     for (int d = 1; d <= MaxDimensions; ++d)
         for (int i = 1; i <= 4; ++i) {
@@ -109,7 +113,8 @@ TEST(Defs, FirstFourItemsAreDistinctTextsWithinTheirCapacity) {
     EXPECT_EQ(DefaultItemText(1, 4).toStdString(), "bin ich gekränkt");
 }
 
-TEST(Defs, LaterItemsArePlaceholders) {
+TEST(Defs, LaterItemsArePlaceholders)
+{
     EXPECT_EQ(DefaultItemText(17, 5).toStdString(), "text item nr.17-5");
     EXPECT_EQ(DefaultItemText(1, 20).toStdString(), "text item nr.1-20");
     EXPECT_EQ(DefaultItemText(3, 6).toStdString(), "text item nr.3-6");
@@ -118,7 +123,8 @@ TEST(Defs, LaterItemsArePlaceholders) {
             EXPECT_EQ(DefaultItemText(d, i), QStringLiteral("text item nr.%1-%2").arg(d).arg(i));
 }
 
-TEST(Defs, OutOfRangeLookupsGiveEmptyTexts) {
+TEST(Defs, OutOfRangeLookupsGiveEmptyTexts)
+{
     EXPECT_TRUE(DefaultSituationText(0).isEmpty());
     EXPECT_TRUE(DefaultSituationShort(7).isEmpty());
     EXPECT_TRUE(DefaultDimensionText(18).isEmpty());
@@ -128,22 +134,24 @@ TEST(Defs, OutOfRangeLookupsGiveEmptyTexts) {
     EXPECT_FALSE(DefaultDimensionIsResource(0));
 }
 
-TEST(Defs, SituationLetters) {
+TEST(Defs, SituationLetters)
+{
     EXPECT_EQ(SituationLetter(1).toStdString(), "A");
     EXPECT_EQ(SituationLetter(6).toStdString(), "F");
     EXPECT_TRUE(SituationLetter(0).isEmpty());
     EXPECT_TRUE(SituationLetter(7).isEmpty());
 }
 
-TEST(Defs, QuestionnaireNamesOfKindsOneToSeven) {
-    const QStringList expected = {QStringLiteral("PSSI"),  QStringLiteral("STAXI"),
-                                  QStringLiteral("FKK"),   QStringLiteral("Intelligenz"),
-                                  QStringLiteral("Lügen"), QStringLiteral("IPDE"),
+TEST(Defs, QuestionnaireNamesOfKindsOneToSeven)
+{
+    const QStringList expected = {QStringLiteral("PSSI"),        QStringLiteral("STAXI"), QStringLiteral("FKK"),
+                                  QStringLiteral("Intelligenz"), QStringLiteral("Lügen"), QStringLiteral("IPDE"),
                                   QStringLiteral("FAST")};
     EXPECT_EQ(QuestionnaireNames(), expected);
 }
 
-TEST(Defs, SetDimensionCharacterTurnsOneItemTheOtherWay) {
+TEST(Defs, SetDimensionCharacterTurnsOneItemTheOtherWay)
+{
     tpItemCharacters characters{};
     SetDimensionCharacter(characters, 5, true);
     SetDimensionCharacter(characters, 6, false);
@@ -157,7 +165,8 @@ TEST(Defs, SetDimensionCharacterTurnsOneItemTheOtherWay) {
     EXPECT_EQ(characters[0][1], 0);
 }
 
-TEST(Defs, DefaultCharactersFollowTheDimensionTable) {
+TEST(Defs, DefaultCharactersFollowTheDimensionTable)
+{
     tpItemCharacters characters{};
     SetDefaultCharacters(characters);
     for (const DimensionRow& row : DimensionTable)
@@ -167,7 +176,8 @@ TEST(Defs, DefaultCharactersFollowTheDimensionTable) {
         }
 }
 
-TEST(Defs, BalanceWithFourItems) {
+TEST(Defs, BalanceWithFourItems)
+{
     CurrentCounts counts(17, 4);
     tpItemCharacters characters{};
     SetDefaultCharacters(characters);
@@ -177,14 +187,15 @@ TEST(Defs, BalanceWithFourItems) {
         EXPECT_EQ(balance[row.Dimension], row.Resource ? 2 : 1) << row.Dimension;
 }
 
-TEST(Defs, BalanceWithTwoItemsShowsHalfAsBalanced) {
+TEST(Defs, BalanceWithTwoItemsShowsHalfAsBalanced)
+{
     CurrentCounts counts(17, 2);
     tpItemCharacters characters{};
     SetDefaultCharacters(characters);
     tpDimensionBalance balance{};
     DimensionBalanceCodes(balance, characters);
-    EXPECT_EQ(balance[1], 0);  // items D, R
-    EXPECT_EQ(balance[11], 2); // items R, R
+    EXPECT_EQ(balance[1], 0);   // items D, R
+    EXPECT_EQ(balance[11], 2);  // items R, R
 }
 
 struct BalanceCase {
@@ -194,7 +205,8 @@ struct BalanceCase {
 
 class BalanceOfFourItems : public ::testing::TestWithParam<BalanceCase> {};
 
-TEST_P(BalanceOfFourItems, FollowsTheQuotient) {
+TEST_P(BalanceOfFourItems, FollowsTheQuotient)
+{
     CurrentCounts counts(1, 4);
     tpItemCharacters characters{};
     for (int i = 1; i <= GetParam().Resources; ++i)
@@ -206,10 +218,11 @@ TEST_P(BalanceOfFourItems, FollowsTheQuotient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroToFour, BalanceOfFourItems,
-                         ::testing::Values(BalanceCase{0, 1}, BalanceCase{1, 1}, BalanceCase{2, 0},
-                                           BalanceCase{3, 2}, BalanceCase{4, 2}));
+                         ::testing::Values(BalanceCase{0, 1}, BalanceCase{1, 1}, BalanceCase{2, 0}, BalanceCase{3, 2},
+                                           BalanceCase{4, 2}));
 
-TEST(Defs, BalanceIsNotComputedWithoutACaseModel) {
+TEST(Defs, BalanceIsNotComputedWithoutACaseModel)
+{
     CurrentCounts counts(0, 0);
     tpItemCharacters characters{};
     SetDefaultCharacters(characters);
@@ -219,7 +232,8 @@ TEST(Defs, BalanceIsNotComputedWithoutACaseModel) {
         EXPECT_EQ(balance[d], 0);
 }
 
-TEST(Defs, BalanceLeavesDimensionsBeyondTheCountAndSurvivesBadCounts) {
+TEST(Defs, BalanceLeavesDimensionsBeyondTheCountAndSurvivesBadCounts)
+{
     tpItemCharacters characters{};
     SetDefaultCharacters(characters);
     tpDimensionBalance balance{};
@@ -231,7 +245,7 @@ TEST(Defs, BalanceLeavesDimensionsBeyondTheCountAndSurvivesBadCounts) {
     EXPECT_EQ(balance[16], 1);
     EXPECT_EQ(balance[17], 7);
     {
-        CurrentCounts counts(1000, 1000); // kept inside the tables
+        CurrentCounts counts(1000, 1000);  // kept inside the tables
         DimensionBalanceCodes(balance, characters);
     }
     EXPECT_EQ(balance[17], 2);

@@ -19,33 +19,38 @@
 
 namespace {
 
-QString Key(const QString& line) {
+QString Key(const QString& line)
+{
     const qsizetype colon = line.indexOf(u':');
     return colon < 0 ? line : line.left(colon);
 }
 
 // Index of the line with the given key, -1 if there is none.
-qsizetype FindLine(const QStringList& lines, const QString& key) {
+qsizetype FindLine(const QStringList& lines, const QString& key)
+{
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (Key(lines[i]) == key)
             return i;
     return -1;
 }
 
-void SetValue(QStringList& lines, const QString& key, const QString& value) {
+void SetValue(QStringList& lines, const QString& key, const QString& value)
+{
     const qsizetype i = FindLine(lines, key);
     ASSERT_GE(i, 0) << key.toStdString();
     lines[i] = key + QStringLiteral(": ") + value;
 }
 
-void RemoveKey(QStringList& lines, const QString& key) {
+void RemoveKey(QStringList& lines, const QString& key)
+{
     const qsizetype i = FindLine(lines, key);
     ASSERT_GE(i, 0) << key.toStdString();
     lines.removeAt(i);
 }
 
 // Settings that differ from the defaults in every field the file carries.
-void ChangeEverything(TOptionsClass& options) {
+void ChangeEverything(TOptionsClass& options)
+{
     options.SituationCount = 5;
     options.DimensionCount = 16;
     options.ItemCount = 6;
@@ -77,7 +82,8 @@ void ChangeEverything(TOptionsClass& options) {
     options.ComputeDimensionCharacters();
 }
 
-void ExpectSameSettings(const TOptionsClass& a, const TOptionsClass& b) {
+void ExpectSameSettings(const TOptionsClass& a, const TOptionsClass& b)
+{
     EXPECT_EQ(a.DataDir, b.DataDir);
     EXPECT_EQ(a.ReportDir, b.ReportDir);
     EXPECT_EQ(a.AnonymDir, b.AnonymDir);
@@ -115,7 +121,8 @@ void ExpectSameSettings(const TOptionsClass& a, const TOptionsClass& b) {
 
 // Places beyond the counts are neither written nor read; the dimension's
 // character line decides the characters of the unused item places.
-void TakeUnusedPlaces(TOptionsClass& read, const TOptionsClass& written) {
+void TakeUnusedPlaces(TOptionsClass& read, const TOptionsClass& written)
+{
     for (int s = written.SituationCount + 1; s <= MaxSituations; ++s) {
         read.SituationTexts[s] = written.SituationTexts[s];
         read.SituationShorts[s] = written.SituationShorts[s];
@@ -129,24 +136,26 @@ void TakeUnusedPlaces(TOptionsClass& read, const TOptionsClass& written) {
     read.ComputeDimensionCharacters();
 }
 
-QString MissingKeyMessage(const QString& key, const QString& dataDir) {
-    return QStringLiteral("MERLA Fehlermeldung: ") + key + QStringLiteral(" fehlt in ") + dataDir +
-           QStringLiteral("optio.dll; Bitte korrigieren Sie die Datei!");
+QString MissingKeyMessage(const QString& key, const QString& dataDir)
+{
+    return QStringLiteral("MERLA Fehlermeldung: ") + key + QStringLiteral(" fehlt in ") + dataDir
+           + QStringLiteral("optio.dll; Bitte korrigieren Sie die Datei!");
 }
 
-QString InvalidValueMessage(const QString& key, const QString& dataDir) {
-    return QStringLiteral("MERLA Fehlermeldung: Ungültiger Wert für ") + key +
-           QStringLiteral(" in ") + dataDir +
-           QStringLiteral("optio.dll; Bitte korrigieren Sie die Datei!");
+QString InvalidValueMessage(const QString& key, const QString& dataDir)
+{
+    return QStringLiteral("MERLA Fehlermeldung: Ungültiger Wert für ") + key + QStringLiteral(" in ") + dataDir
+           + QStringLiteral("optio.dll; Bitte korrigieren Sie die Datei!");
 }
 
-} // namespace
+}  // namespace
 
 // Every test works in a registered data directory of its own and leaves the
 // counts of the case model as it found them.
 class OptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Data.Register();
         SavedDimensions = CurrentDimensionCount;
         SavedItems = CurrentItemCount;
@@ -154,11 +163,13 @@ protected:
         CurrentItemCount = 0;
         ClearMessages();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         CurrentDimensionCount = SavedDimensions;
         CurrentItemCount = SavedItems;
     }
-    void UseCaseModel(int dimensions = 17, int items = 4) {
+    void UseCaseModel(int dimensions = 17, int items = 4)
+    {
         CurrentDimensionCount = dimensions;
         CurrentItemCount = items;
     }
@@ -169,17 +180,16 @@ protected:
     int SavedItems = 0;
 };
 
-TEST_F(OptionsTest, DefaultsWithoutAnOptionsFile) {
+TEST_F(OptionsTest, DefaultsWithoutAnOptionsFile)
+{
     TOptionsClass options;
     options.ReadOptions();
     EXPECT_FALSE(QFileInfo::exists(Data.File(QStringLiteral("optio.dll"))));
 
     EXPECT_EQ(options.DataDir, Data.Path());
     EXPECT_EQ(options.ReportDir, Data.Path() + QStringLiteral("reports") + QDir::separator());
-    EXPECT_EQ(options.AnonymDir,
-              WithoutSeparator(Data.Path()) + QStringLiteral("_anonym") + QDir::separator());
-    EXPECT_EQ(options.RewriteDir,
-              WithoutSeparator(Data.Path()) + QStringLiteral("_rewrite") + QDir::separator());
+    EXPECT_EQ(options.AnonymDir, WithoutSeparator(Data.Path()) + QStringLiteral("_anonym") + QDir::separator());
+    EXPECT_EQ(options.RewriteDir, WithoutSeparator(Data.Path()) + QStringLiteral("_rewrite") + QDir::separator());
 
     EXPECT_EQ(options.CriteriaCount, 32);
     EXPECT_EQ(options.LastResultRow, 17);
@@ -220,7 +230,8 @@ TEST_F(OptionsTest, DefaultsWithoutAnOptionsFile) {
     EXPECT_TRUE(options.Validate());
 }
 
-TEST_F(OptionsTest, RaisingTheItemCountShowsPlaceholdersWithDefaultCharacters) {
+TEST_F(OptionsTest, RaisingTheItemCountShowsPlaceholdersWithDefaultCharacters)
+{
     TOptionsClass options;
     options.ItemCount = 6;
     EXPECT_EQ(options.ItemTexts[4][5].toStdString(), "text item nr.4-5");
@@ -229,25 +240,27 @@ TEST_F(OptionsTest, RaisingTheItemCountShowsPlaceholdersWithDefaultCharacters) {
     EXPECT_EQ(options.CharacterText(14, 6).toStdString(), "r");
 }
 
-TEST_F(OptionsTest, BalanceCodesFollowTheCaseModel) {
+TEST_F(OptionsTest, BalanceCodesFollowTheCaseModel)
+{
     UseCaseModel();
     TOptionsClass options;
     EXPECT_EQ(options.CharacterText(1, 0).toStdString(), "D");
     EXPECT_EQ(options.CharacterText(11, 0).toStdString(), "R");
-    options.ItemIsResource[1][1] = 1; // 2 of 4
+    options.ItemIsResource[1][1] = 1;  // 2 of 4
     options.ComputeDimensionCharacters();
     EXPECT_EQ(options.CharacterText(1, 0).toStdString(), "N");
-    options.ItemIsResource[1][3] = 1; // 3 of 4
+    options.ItemIsResource[1][3] = 1;  // 3 of 4
     options.ComputeDimensionCharacters();
     EXPECT_EQ(options.CharacterText(1, 0).toStdString(), "R");
-    options.ItemIsResource[1] = {}; // 0 of 4
+    options.ItemIsResource[1] = {};  // 0 of 4
     options.ComputeDimensionCharacters();
     EXPECT_EQ(options.CharacterText(1, 0).toStdString(), "D");
     EXPECT_TRUE(options.CharacterText(0, 1).isEmpty());
     EXPECT_TRUE(options.CharacterText(1, 21).isEmpty());
 }
 
-TEST_F(OptionsTest, DefaultFileIsExact) {
+TEST_F(OptionsTest, DefaultFileIsExact)
+{
     TOptionsClass options;
     options.WriteOptions();
     const QByteArray bytes = Data.Read(QStringLiteral("optio.dll"));
@@ -313,13 +326,15 @@ TEST_F(OptionsTest, DefaultFileIsExact) {
     EXPECT_EQ(JoinOemLines(options.OptionsText()), bytes);
 }
 
-TEST_F(OptionsTest, DateLineHasNoLeadingZeros) {
+TEST_F(OptionsTest, DateLineHasNoLeadingZeros)
+{
     TOptionsClass options;
     EXPECT_EQ(options.OptionsText(QDate(2005, 7, 3)).at(1).toStdString(), "vom 3.7.2005:");
     EXPECT_EQ(options.OptionsText(QDate(2024, 12, 31)).at(1).toStdString(), "vom 31.12.2024:");
 }
 
-TEST_F(OptionsTest, BalanceOfTheCaseModelDecidesTheDimensionCharacterLine) {
+TEST_F(OptionsTest, BalanceOfTheCaseModelDecidesTheDimensionCharacterLine)
+{
     UseCaseModel();
     TOptionsClass options;
     const QStringList lines = options.OptionsText();
@@ -328,19 +343,21 @@ TEST_F(OptionsTest, BalanceOfTheCaseModelDecidesTheDimensionCharacterLine) {
     EXPECT_TRUE(lines.contains(QStringLiteral("RD_Charakter17: r")));
 }
 
-TEST_F(OptionsTest, DefaultsSurviveWritingAndReading) {
+TEST_F(OptionsTest, DefaultsSurviveWritingAndReading)
+{
     UseCaseModel();
     TOptionsClass written;
     written.WriteOptions();
     TOptionsClass read;
     read.FreeSlotCount = 9;
     read.ReadOptions();
-    EXPECT_EQ(read.FreeSlotCount, 9); // switched off: the count is not read
+    EXPECT_EQ(read.FreeSlotCount, 9);  // switched off: the count is not read
     read.FreeSlotCount = 0;
     ExpectSameSettings(read, written);
 }
 
-TEST_F(OptionsTest, ChangedSettingsSurviveWritingAndReading) {
+TEST_F(OptionsTest, ChangedSettingsSurviveWritingAndReading)
+{
     UseCaseModel(17, 20);
     TOptionsClass written;
     ChangeEverything(written);
@@ -355,7 +372,8 @@ TEST_F(OptionsTest, ChangedSettingsSurviveWritingAndReading) {
 
 // The largest float is written with 15 digits, a little above its value; the
 // file must still read back, and numbers beyond the float range must not.
-TEST_F(OptionsTest, LargestFloatValuesSurviveWritingAndReading) {
+TEST_F(OptionsTest, LargestFloatValuesSurviveWritingAndReading)
+{
     UseCaseModel();
     TOptionsClass written;
     written.MissingMark = FLT_MAX;
@@ -372,7 +390,8 @@ TEST_F(OptionsTest, LargestFloatValuesSurviveWritingAndReading) {
               InvalidValueMessage(QStringLiteral("Fehlzeichenzahl"), beyond.DataDir));
 }
 
-TEST_F(OptionsTest, KeysInReverseOrderAreAllFound) {
+TEST_F(OptionsTest, KeysInReverseOrderAreAllFound)
+{
     UseCaseModel();
     TOptionsClass written;
     ChangeEverything(written);
@@ -386,7 +405,8 @@ TEST_F(OptionsTest, KeysInReverseOrderAreAllFound) {
     ExpectSameSettings(read, written);
 }
 
-TEST_F(OptionsTest, DimensionCharacterRules) {
+TEST_F(OptionsTest, DimensionCharacterRules)
+{
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     for (int i = 1; i <= 4; ++i)
@@ -417,11 +437,12 @@ TEST_F(OptionsTest, DimensionCharacterRules) {
     TOptionsClass items;
     items.ReadOptionsFrom(JoinOemLines(lines));
     EXPECT_EQ(items.ItemIsResource[6][1], 1);
-    EXPECT_EQ(items.ItemIsResource[6][2], 0); // only a lower-case r is a resource
+    EXPECT_EQ(items.ItemIsResource[6][2], 0);  // only a lower-case r is a resource
     EXPECT_EQ(items.ItemIsResource[6][5], 1);
 }
 
-TEST_F(OptionsTest, FewerSituationsLeaveTheOthersAlone) {
+TEST_F(OptionsTest, FewerSituationsLeaveTheOthersAlone)
+{
     TOptionsClass options;
     for (int s = 1; s <= 6; ++s)
         options.SituationTexts[s] = QStringLiteral("Wenn ich in der Datei %1 stehe").arg(s);
@@ -445,7 +466,8 @@ TEST_F(OptionsTest, FewerSituationsLeaveTheOthersAlone) {
     EXPECT_EQ(FindLine(written, QStringLiteral("Sit6")), -1);
 }
 
-TEST_F(OptionsTest, MissingMandatoryKeyStopsTheReading) {
+TEST_F(OptionsTest, MissingMandatoryKeyStopsTheReading)
+{
     TOptionsClass file;
     file.ItemCount = 3;
     file.StrengthWeaknessFactor = 1.5f;
@@ -456,8 +478,7 @@ TEST_F(OptionsTest, MissingMandatoryKeyStopsTheReading) {
     Data.Write(QStringLiteral("optio.dll"), JoinOemLines(lines));
 
     TOptionsClass read;
-    EXPECT_EQ(MerlaErrorOf([&] { read.ReadOptions(); }),
-              MissingKeyMessage(QStringLiteral("Wartezeit"), Data.Path()));
+    EXPECT_EQ(MerlaErrorOf([&] { read.ReadOptions(); }), MissingKeyMessage(QStringLiteral("Wartezeit"), Data.Path()));
     // What stood before the missing key is taken, nothing after it.
     EXPECT_EQ(read.ItemCount, 3);
     EXPECT_EQ(read.StrengthWeaknessFactor, 1.5f);
@@ -466,7 +487,8 @@ TEST_F(OptionsTest, MissingMandatoryKeyStopsTheReading) {
     EXPECT_EQ(read.DisplayColours[0], 15);
 }
 
-TEST_F(OptionsTest, MissingItemKeyIsNamed) {
+TEST_F(OptionsTest, MissingItemKeyIsNamed)
+{
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     RemoveKey(lines, QStringLiteral("Item[3,4]"));
@@ -474,7 +496,8 @@ TEST_F(OptionsTest, MissingItemKeyIsNamed) {
               MissingKeyMessage(QStringLiteral("Item[3,4]"), Data.Path()));
 }
 
-TEST_F(OptionsTest, OptionalKeysMayBeMissing) {
+TEST_F(OptionsTest, OptionalKeysMayBeMissing)
+{
     TOptionsClass file;
     file.Bipolar = true;
     QStringList lines = file.OptionsText();
@@ -484,7 +507,7 @@ TEST_F(OptionsTest, OptionalKeysMayBeMissing) {
     read.Bipolar = true;
     read.ReadOptionsFrom(JoinOemLines(lines));
     EXPECT_FALSE(read.Bipolar);
-    EXPECT_EQ(read.ItemIsResource[2][2], 1); // from the dimension's character
+    EXPECT_EQ(read.ItemIsResource[2][2], 1);  // from the dimension's character
     EXPECT_EQ(read.DisplayColours[11], 4);
 }
 
@@ -493,10 +516,10 @@ struct InvalidValueCase {
     const char* Value;
 };
 
-class OptionsInvalidValue : public OptionsTest,
-                            public ::testing::WithParamInterface<InvalidValueCase> {};
+class OptionsInvalidValue : public OptionsTest, public ::testing::WithParamInterface<InvalidValueCase> {};
 
-TEST_P(OptionsInvalidValue, RejectsTheFileNamingTheKey) {
+TEST_P(OptionsInvalidValue, RejectsTheFileNamingTheKey)
+{
     TOptionsClass options;
     options.FreeSlotsEnabled = true;
     options.FreeSlotCount = 2;
@@ -510,20 +533,18 @@ TEST_P(OptionsInvalidValue, RejectsTheFileNamingTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     CountsAndNumbers, OptionsInvalidValue,
-    ::testing::Values(
-        InvalidValueCase{"Situationenzahl", "0"}, InvalidValueCase{"Situationenzahl", "7"},
-        InvalidValueCase{"Dimensionenzahl", "18"}, InvalidValueCase{"Dimensionenzahl", "-1"},
-        InvalidValueCase{"Itemanzahl", "0"}, InvalidValueCase{"Itemanzahl", "21"},
-        InvalidValueCase{"Itemanzahl", "vier"}, InvalidValueCase{"Itemanzahl", ""},
-        InvalidValueCase{"Itemanzahl", "4.5"}, InvalidValueCase{"Fehlzeichenzahl", "viel"},
-        InvalidValueCase{"Fehlzeichenzahl", "1e99"},
-        InvalidValueCase{"Stärken-Schwächen-Faktor", "1,5"},
-        InvalidValueCase{"Stärken-Schwächen-Faktor", "nan"},
-        InvalidValueCase{"Wartezeit", "99999999999"}, InvalidValueCase{"Frei_Anzahl", "513"},
-        InvalidValueCase{"Frei_Anzahl", "-1"}, InvalidValueCase{"Textfarbe", "40000"},
-        InvalidValueCase{"Menue_aktiv_farbe", "blau"}));
+    ::testing::Values(InvalidValueCase{"Situationenzahl", "0"}, InvalidValueCase{"Situationenzahl", "7"},
+                      InvalidValueCase{"Dimensionenzahl", "18"}, InvalidValueCase{"Dimensionenzahl", "-1"},
+                      InvalidValueCase{"Itemanzahl", "0"}, InvalidValueCase{"Itemanzahl", "21"},
+                      InvalidValueCase{"Itemanzahl", "vier"}, InvalidValueCase{"Itemanzahl", ""},
+                      InvalidValueCase{"Itemanzahl", "4.5"}, InvalidValueCase{"Fehlzeichenzahl", "viel"},
+                      InvalidValueCase{"Fehlzeichenzahl", "1e99"}, InvalidValueCase{"Stärken-Schwächen-Faktor", "1,5"},
+                      InvalidValueCase{"Stärken-Schwächen-Faktor", "nan"}, InvalidValueCase{"Wartezeit", "99999999999"},
+                      InvalidValueCase{"Frei_Anzahl", "513"}, InvalidValueCase{"Frei_Anzahl", "-1"},
+                      InvalidValueCase{"Textfarbe", "40000"}, InvalidValueCase{"Menue_aktiv_farbe", "blau"}));
 
-TEST_F(OptionsTest, FreeSlotsSwitchedOffLeaveTheCount) {
+TEST_F(OptionsTest, FreeSlotsSwitchedOffLeaveTheCount)
+{
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     const qsizetype at = FindLine(lines, QStringLiteral("freie Plaetze"));
@@ -546,10 +567,11 @@ TEST_F(OptionsTest, FreeSlotsSwitchedOffLeaveTheCount) {
     EXPECT_EQ(read.FreeSlotCount, 3);
     EXPECT_EQ(read.FreeSlotNames[1].toStdString(), "eins");
     EXPECT_EQ(read.FreeSlotNames[2].toStdString(), "zwei");
-    EXPECT_EQ(read.FreeSlotNames[3], QString(60, u'x')); // cut to its capacity
+    EXPECT_EQ(read.FreeSlotNames[3], QString(60, u'x'));  // cut to its capacity
 }
 
-TEST_F(OptionsTest, LoadDefaultsKeepsFreeSlotNamesAndDirectories) {
+TEST_F(OptionsTest, LoadDefaultsKeepsFreeSlotNamesAndDirectories)
+{
     TOptionsClass options;
     options.FreeSlotsEnabled = true;
     options.FreeSlotCount = 2;
@@ -562,14 +584,14 @@ TEST_F(OptionsTest, LoadDefaultsKeepsFreeSlotNamesAndDirectories) {
     EXPECT_EQ(options.DataDir.toStdString(), "anderswo/");
 }
 
-TEST_F(OptionsTest, KeyLookupDetails) {
+TEST_F(OptionsTest, KeyLookupDetails)
+{
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     // The value starts at the second character after the colon.
     lines[FindLine(lines, QStringLiteral("Sit1"))] = QStringLiteral("Sit1:XWenn ich");
     // A line without a colon: its text minus the last character is the key.
-    lines[FindLine(lines, QStringLiteral("Grafiktreiberpfad"))] =
-        QStringLiteral("Grafiktreiberpfad?");
+    lines[FindLine(lines, QStringLiteral("Grafiktreiberpfad"))] = QStringLiteral("Grafiktreiberpfad?");
     // Empty lines are skipped, LF alone ends a line as well.
     lines.insert(5, QString());
     lines.insert(9, QString());
@@ -586,7 +608,8 @@ TEST_F(OptionsTest, KeyLookupDetails) {
     EXPECT_EQ(read.DisplayColours[11], 4);
 }
 
-TEST_F(OptionsTest, LongTextsAreCutToTheirCapacity) {
+TEST_F(OptionsTest, LongTextsAreCutToTheirCapacity)
+{
     TOptionsClass options;
     QStringList lines = options.OptionsText();
     SetValue(lines, QStringLiteral("Sit2"), QString(200, u's'));
@@ -601,12 +624,13 @@ TEST_F(OptionsTest, LongTextsAreCutToTheirCapacity) {
     EXPECT_EQ(read.ItemTexts[3][1], QString(100, u'i'));
 }
 
-TEST_F(OptionsTest, WrongHeaderOrNoFileReadsNothing) {
+TEST_F(OptionsTest, WrongHeaderOrNoFileReadsNothing)
+{
     UseCaseModel();
     TOptionsClass options;
     options.ItemCount = 2;
     options.DimensionBalance[1] = 7;
-    options.ReadOptions(); // no file: not even the balance is computed
+    options.ReadOptions();  // no file: not even the balance is computed
     EXPECT_EQ(options.DimensionBalance[1], 7);
 
     TOptionsClass other;
@@ -615,13 +639,14 @@ TEST_F(OptionsTest, WrongHeaderOrNoFileReadsNothing) {
     Data.Write(QStringLiteral("optio.dll"), JoinOemLines(lines));
     options.ReadOptions();
     EXPECT_EQ(options.ItemCount, 2);
-    EXPECT_EQ(options.DimensionBalance[1], 1); // computed at the end all the same
+    EXPECT_EQ(options.DimensionBalance[1], 1);  // computed at the end all the same
 
     options.ReadOptionsFrom(QByteArray());
     EXPECT_EQ(options.ItemCount, 2);
 }
 
-TEST_F(OptionsTest, SavingKeepsOneGenerationOfBackup) {
+TEST_F(OptionsTest, SavingKeepsOneGenerationOfBackup)
+{
     TOptionsClass options;
     options.WriteOptions();
     EXPECT_FALSE(QFileInfo::exists(Data.File(QStringLiteral("optio.old"))));
@@ -641,7 +666,8 @@ TEST_F(OptionsTest, SavingKeepsOneGenerationOfBackup) {
     EXPECT_EQ(entries, QStringList({QStringLiteral("optio.dll"), QStringLiteral("optio.old")}));
 }
 
-TEST_F(OptionsTest, WriteFailureIsReported) {
+TEST_F(OptionsTest, WriteFailureIsReported)
+{
     TOptionsClass options;
     // A directory where the file should be cannot be replaced.
     ASSERT_TRUE(QDir().mkdir(Data.File(QStringLiteral("optio.dll"))));
@@ -650,20 +676,22 @@ TEST_F(OptionsTest, WriteFailureIsReported) {
 
     // A data directory that cannot be created.
     Data.Write(QStringLiteral("datei"), "x");
-    options.DataDir = Data.File(QStringLiteral("datei")) + QDir::separator() +
-                      QStringLiteral("sub") + QDir::separator();
+    options.DataDir =
+        Data.File(QStringLiteral("datei")) + QDir::separator() + QStringLiteral("sub") + QDir::separator();
     EXPECT_EQ(MerlaErrorOf([&] { options.WriteOptions(); }),
               options.DataDir + QStringLiteral(" kann nicht erstellt werden"));
 }
 
-TEST_F(OptionsTest, WritingCreatesTheDataDirectory) {
+TEST_F(OptionsTest, WritingCreatesTheDataDirectory)
+{
     TOptionsClass options;
     options.DataDir = Data.File(QStringLiteral("neu")) + QDir::separator();
     options.WriteOptions();
     EXPECT_TRUE(QFileInfo::exists(Data.File(QStringLiteral("neu/optio.dll"))));
 }
 
-TEST_F(OptionsTest, LineBreaksInTextsDoNotBreakTheFile) {
+TEST_F(OptionsTest, LineBreaksInTextsDoNotBreakTheFile)
+{
     UseCaseModel();
     TOptionsClass options;
     options.SituationTexts[1] = QStringLiteral("Wenn ich\r\nzwei Zeilen habe");
@@ -674,7 +702,8 @@ TEST_F(OptionsTest, LineBreaksInTextsDoNotBreakTheFile) {
     EXPECT_EQ(read.SituationTexts[1].toStdString(), "Wenn ich  zwei Zeilen habe");
 }
 
-TEST_F(OptionsTest, AssignCopiesThePlacesInUse) {
+TEST_F(OptionsTest, AssignCopiesThePlacesInUse)
+{
     UseCaseModel();
     TOptionsClass source;
     ChangeEverything(source);
@@ -716,12 +745,12 @@ TEST_F(OptionsTest, AssignCopiesThePlacesInUse) {
     EXPECT_EQ(full.CriteriaCount, 12);
 }
 
-TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {
+TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory)
+{
     QTemporaryDir home;
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
-    QSettings user(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"),
-                   QStringLiteral("Merla_Data"));
+    QSettings user(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"), QStringLiteral("Merla_Data"));
 
     user.remove(QStringLiteral("Dir"));
     const QString expected = DefaultDataDirectory();
@@ -732,7 +761,8 @@ TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {
         EXPECT_TRUE(QFileInfo(expected).isDir());
         EXPECT_EQ(GetDataDirectory(), expected);
         // Case files hold health data: the directory is its owner's alone.
-        EXPECT_EQ(QFileInfo(expected).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+        EXPECT_EQ(QFileInfo(expected).permissions()
+                      & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // A registered directory that is gone is replaced the same way.
@@ -750,12 +780,12 @@ TEST_F(OptionsTest, NoRegisteredDirectoryUsesTheUsersDefaultDirectory) {
     qputenv("HOME", savedHome);
 }
 
-TEST_F(OptionsTest, FirstStartWritesTheDefaultsIntoTheNewDefaultDirectory) {
+TEST_F(OptionsTest, FirstStartWritesTheDefaultsIntoTheNewDefaultDirectory)
+{
     QTemporaryDir home;
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
-    QSettings user(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"),
-                   QStringLiteral("Merla_Data"));
+    QSettings user(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"), QStringLiteral("Merla_Data"));
     user.remove(QStringLiteral("Dir"));
     const QString expected = DefaultDataDirectory();
     const QString optionsFile = WithSeparator(expected) + QStringLiteral("optio.dll");
@@ -776,7 +806,11 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultsIntoTheNewDefaultDirectory) {
         options.SituationCount = 3;
         options.WriteOptions();
     }
-    const QByteArray own = [&] { QFile f(optionsFile); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray own = [&] {
+        QFile f(optionsFile);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     {
         TOptionsClass again;
         again.ReadOptions();
@@ -805,25 +839,25 @@ struct FormatCase {
 
 class FormatNumberCase : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatNumberCase, WritesTheProgramsNumberText) {
-    EXPECT_EQ(TOptionsClass::FormatNumber(GetParam().Value, GetParam().Decimals).toStdString(),
-              GetParam().Text);
+TEST_P(FormatNumberCase, WritesTheProgramsNumberText)
+{
+    EXPECT_EQ(TOptionsClass::FormatNumber(GetParam().Value, GetParam().Decimals).toStdString(), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, FormatNumberCase,
-    ::testing::Values(
-        FormatCase{56789.0f, 0, "56789"}, FormatCase{1.0f, 2, "1"}, FormatCase{2.5f, 2, "2.5"},
-        FormatCase{0.5f, 2, ".5"}, FormatCase{-0.25f, 2, "-.25"}, FormatCase{0.25f, 2, ".25"},
-        FormatCase{0.0f, 0, "0"}, FormatCase{0.0f, 2, "0"}, FormatCase{-3.0f, 2, "-3"},
-        FormatCase{2.5f, 0, "2"}, FormatCase{3.5f, 0, "4"}, FormatCase{-2.5f, 0, "-2"},
-        FormatCase{1.7f, 0, "2"}, FormatCase{12.345f, 2, "12.34"}, FormatCase{1.35f, 1, "1.4"},
-        FormatCase{1.25f, 1, "1.2"}, FormatCase{1.999f, 2, "2"}, FormatCase{0.999f, 2, "1"},
-        FormatCase{-0.999f, 2, "-1"}, FormatCase{-0.001f, 2, "0"}, FormatCase{-1.5f, 2, "-1.5"},
-        FormatCase{123.125f, 3, "123.125"}, FormatCase{0.1f, 2, ".1"},
-        FormatCase{3e9f, 0, "3000000000"}, FormatCase{1e20f, 2, "100000002004087734272"}));
+    ::testing::Values(FormatCase{56789.0f, 0, "56789"}, FormatCase{1.0f, 2, "1"}, FormatCase{2.5f, 2, "2.5"},
+                      FormatCase{0.5f, 2, ".5"}, FormatCase{-0.25f, 2, "-.25"}, FormatCase{0.25f, 2, ".25"},
+                      FormatCase{0.0f, 0, "0"}, FormatCase{0.0f, 2, "0"}, FormatCase{-3.0f, 2, "-3"},
+                      FormatCase{2.5f, 0, "2"}, FormatCase{3.5f, 0, "4"}, FormatCase{-2.5f, 0, "-2"},
+                      FormatCase{1.7f, 0, "2"}, FormatCase{12.345f, 2, "12.34"}, FormatCase{1.35f, 1, "1.4"},
+                      FormatCase{1.25f, 1, "1.2"}, FormatCase{1.999f, 2, "2"}, FormatCase{0.999f, 2, "1"},
+                      FormatCase{-0.999f, 2, "-1"}, FormatCase{-0.001f, 2, "0"}, FormatCase{-1.5f, 2, "-1.5"},
+                      FormatCase{123.125f, 3, "123.125"}, FormatCase{0.1f, 2, ".1"}, FormatCase{3e9f, 0, "3000000000"},
+                      FormatCase{1e20f, 2, "100000002004087734272"}));
 
-TEST(FormatNumber, NeverFailsOnOddInput) {
+TEST(FormatNumber, NeverFailsOnOddInput)
+{
     EXPECT_FALSE(TOptionsClass::FormatNumber(std::numeric_limits<float>::quiet_NaN(), 2).isEmpty());
     EXPECT_FALSE(TOptionsClass::FormatNumber(std::numeric_limits<float>::infinity(), 0).isEmpty());
     EXPECT_FALSE(TOptionsClass::FormatNumber(std::numeric_limits<float>::max(), 0).isEmpty());
@@ -833,7 +867,8 @@ TEST(FormatNumber, NeverFailsOnOddInput) {
 
 // Whatever the bytes, the reader ends with the settings read or with our
 // message, and never touches memory outside its tables.
-TEST_F(OptionsTest, ReaderSurvivesDamagedFiles) {
+TEST_F(OptionsTest, ReaderSurvivesDamagedFiles)
+{
     UseCaseModel();
     TOptionsClass source;
     ChangeEverything(source);

@@ -13,51 +13,55 @@
 
 namespace {
 
-QSettings UserStore() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"),
-                     QStringLiteral("Merla_Data"));
+QSettings UserStore()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("MERLA"), QStringLiteral("Merla_Data"));
 }
 
-QSettings SystemStore() {
+QSettings SystemStore()
+{
     return QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("MERLA"),
                      QStringLiteral("Merla_Data"));
 }
 
-QString RecentKey(int n) {
-    return QStringLiteral("Recent_%1").arg(n);
-}
+QString RecentKey(int n) { return QStringLiteral("Recent_%1").arg(n); }
 
-QStringList RecentFiles() {
+QStringList RecentFiles()
+{
     QStringList list;
     ReadRecentFiles(list);
     return list;
 }
 
-} // namespace
+}  // namespace
 
 // --- data directory -----------------------------------------------------------
 
 class DataDirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         UserStore().remove(QStringLiteral("Dir"));
         SystemStore().remove(QStringLiteral("Dir"));
         ClearMessages();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SystemStore().remove(QStringLiteral("Dir"));
         OverrideDataDirectory(QString());
     }
 };
 
-TEST_F(DataDirectoryTest, RegisteredDirectoryComesBackWithoutSeparator) {
+TEST_F(DataDirectoryTest, RegisteredDirectoryComesBackWithoutSeparator)
+{
     TTempDataDir data;
     SetDataDirectory(data.Path());
     EXPECT_EQ(GetDataDirectory(), WithoutSeparator(data.Path()));
     EXPECT_TRUE(RecordedMessages().isEmpty());
 }
 
-TEST_F(DataDirectoryTest, MachinePresetIsTakenOverForTheUser) {
+TEST_F(DataDirectoryTest, MachinePresetIsTakenOverForTheUser)
+{
     TTempDataDir data;
     const QString directory = WithoutSeparator(data.Path());
     SystemStore().setValue(QStringLiteral("Dir"), directory);
@@ -65,14 +69,16 @@ TEST_F(DataDirectoryTest, MachinePresetIsTakenOverForTheUser) {
     EXPECT_EQ(UserStore().value(QStringLiteral("Dir")).toString(), directory);
 }
 
-TEST_F(DataDirectoryTest, UsersOwnDirectoryWinsOverThePreset) {
+TEST_F(DataDirectoryTest, UsersOwnDirectoryWinsOverThePreset)
+{
     TTempDataDir own, preset;
     own.Register();
     SystemStore().setValue(QStringLiteral("Dir"), WithoutSeparator(preset.Path()));
     EXPECT_EQ(GetDataDirectory(), WithoutSeparator(own.Path()));
 }
 
-TEST_F(DataDirectoryTest, DeletedDirectoryGivesAnEmptyRegistration) {
+TEST_F(DataDirectoryTest, DeletedDirectoryGivesAnEmptyRegistration)
+{
     {
         TTempDataDir gone;
         gone.Register();
@@ -83,12 +89,14 @@ TEST_F(DataDirectoryTest, DeletedDirectoryGivesAnEmptyRegistration) {
     EXPECT_TRUE(store.value(QStringLiteral("Dir")).toString().isEmpty());
 }
 
-TEST_F(DataDirectoryTest, NothingRegisteredGivesEmpty) {
+TEST_F(DataDirectoryTest, NothingRegisteredGivesEmpty)
+{
     EXPECT_TRUE(GetDataDirectory().isEmpty());
     EXPECT_TRUE(UserStore().value(QStringLiteral("Dir")).toString().isEmpty());
 }
 
-TEST_F(DataDirectoryTest, OverrideLeavesTheRegistrationAlone) {
+TEST_F(DataDirectoryTest, OverrideLeavesTheRegistrationAlone)
+{
     TTempDataDir registered, other;
     registered.Register();
     OverrideDataDirectory(other.Path());
@@ -97,7 +105,8 @@ TEST_F(DataDirectoryTest, OverrideLeavesTheRegistrationAlone) {
     EXPECT_EQ(GetDataDirectory(), WithoutSeparator(registered.Path()));
 }
 
-TEST_F(DataDirectoryTest, DefaultDirectoryIsNamedForTheProgram) {
+TEST_F(DataDirectoryTest, DefaultDirectoryIsNamedForTheProgram)
+{
     const QString directory = DefaultDataDirectory();
     EXPECT_TRUE(directory.endsWith(QStringLiteral("MERLA-Daten")));
     EXPECT_NE(WithoutSeparator(directory), QDir::rootPath());
@@ -107,18 +116,18 @@ TEST_F(DataDirectoryTest, DefaultDirectoryIsNamedForTheProgram) {
 
 class RecentFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         QSettings store = UserStore();
         for (int n = 1; n <= 6; ++n)
             store.remove(RecentKey(n));
     }
 };
 
-TEST_F(RecentFilesTest, EmptyAtFirst) {
-    EXPECT_TRUE(RecentFiles().isEmpty());
-}
+TEST_F(RecentFilesTest, EmptyAtFirst) { EXPECT_TRUE(RecentFiles().isEmpty()); }
 
-TEST_F(RecentFilesTest, NewestComesFirstAndKnownPathsMoveUp) {
+TEST_F(RecentFilesTest, NewestComesFirstAndKnownPathsMoveUp)
+{
     AddRecentFile(QStringLiteral("C"));
     AddRecentFile(QStringLiteral("B"));
     AddRecentFile(QStringLiteral("A"));
@@ -132,14 +141,16 @@ TEST_F(RecentFilesTest, NewestComesFirstAndKnownPathsMoveUp) {
     EXPECT_EQ(RecentFiles(), QStringList({"C", "A", "B"}));
 }
 
-TEST_F(RecentFilesTest, SameFirstEntryInOtherCaseWritesNothing) {
+TEST_F(RecentFilesTest, SameFirstEntryInOtherCaseWritesNothing)
+{
     AddRecentFile(QStringLiteral("/daten/Fall.itm"));
     UserStore().setValue(RecentKey(2), QStringLiteral("zweiter"));
     AddRecentFile(QStringLiteral("/DATEN/fall.ITM"));
     EXPECT_EQ(RecentFiles(), QStringList({"/daten/Fall.itm", "zweiter"}));
 }
 
-TEST_F(RecentFilesTest, SixthEntryIsDropped) {
+TEST_F(RecentFilesTest, SixthEntryIsDropped)
+{
     for (const char* path : {"E", "D", "C", "B", "A"})
         AddRecentFile(QString::fromLatin1(path));
     EXPECT_EQ(RecentFiles(), QStringList({"A", "B", "C", "D", "E"}));
@@ -148,7 +159,8 @@ TEST_F(RecentFilesTest, SixthEntryIsDropped) {
     EXPECT_FALSE(UserStore().contains(RecentKey(6)));
 }
 
-TEST_F(RecentFilesTest, EmptyOrMissingKeysAreSkipped) {
+TEST_F(RecentFilesTest, EmptyOrMissingKeysAreSkipped)
+{
     QSettings store = UserStore();
     store.setValue(RecentKey(1), QStringLiteral("eins"));
     store.setValue(RecentKey(2), QString());
@@ -156,7 +168,8 @@ TEST_F(RecentFilesTest, EmptyOrMissingKeysAreSkipped) {
     EXPECT_EQ(RecentFiles(), QStringList({"eins", "vier"}));
 }
 
-TEST_F(RecentFilesTest, LongPathsAreCut) {
+TEST_F(RecentFilesTest, LongPathsAreCut)
+{
     AddRecentFile(QString(300, u'p'));
     EXPECT_EQ(RecentFiles(), QStringList({QString(255, u'p')}));
 }
@@ -165,24 +178,25 @@ TEST_F(RecentFilesTest, LongPathsAreCut) {
 
 class ErrorReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Data.Register();
         ClearMessages();
     }
-    QString ErrorFile() const {
-        return Data.File(QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName()));
-    }
+    QString ErrorFile() const { return Data.File(QStringLiteral("fehler-%1.txt").arg(GetWindowsUserName())); }
     TTempDataDir Data;
 };
 
-TEST_F(ErrorReportTest, EmptyListReportsNothing) {
+TEST_F(ErrorReportTest, EmptyListReportsNothing)
+{
     TErrorListClass list;
     EXPECT_EQ(ReportErrors(list), 0);
     EXPECT_TRUE(RecordedMessages().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ErrorFile()));
 }
 
-TEST_F(ErrorReportTest, EntriesGoToTheFileAndTheMessage) {
+TEST_F(ErrorReportTest, EntriesGoToTheFileAndTheMessage)
+{
     EXPECT_FALSE(GetWindowsUserName().isEmpty());
     TErrorListClass list;
     EXPECT_EQ(AddError(list, QStringLiteral("1m.itm"), QStringLiteral("Datum ungültig")), 0);
@@ -196,10 +210,10 @@ TEST_F(ErrorReportTest, EntriesGoToTheFileAndTheMessage) {
     ASSERT_EQ(RecordedMessages().size(), 1);
     EXPECT_EQ(RecordedMessages().first(),
               QStringLiteral("Folgende Fehler sind beim Einlesen der Falldaten aufgetreten\r\n"
-                             "(Die Fehlermeldung wurde in ") +
-                  ErrorFile() +
-                  QStringLiteral(" gespeichert):\r\n\r\n"
-                                 "1m.itm -> Datum ungültig\r\n2w.itm -> Zeile fehlt\r\n"));
+                             "(Die Fehlermeldung wurde in ")
+                  + ErrorFile()
+                  + QStringLiteral(" gespeichert):\r\n\r\n"
+                                   "1m.itm -> Datum ungültig\r\n2w.itm -> Zeile fehlt\r\n"));
 
     // A later report replaces the file.
     TErrorListClass second;
@@ -218,13 +232,13 @@ struct ParseDateCase {
 
 class ParseDateRepair : public ::testing::TestWithParam<ParseDateCase> {};
 
-TEST_P(ParseDateRepair, RepairsOrFallsBack) {
+TEST_P(ParseDateRepair, RepairsOrFallsBack)
+{
     const QDate fallback(1999, 9, 9);
     bool ok = !GetParam().Ok;
     const QDate date = ParseDate(QString::fromLatin1(GetParam().Text), fallback, ok);
     EXPECT_EQ(ok, GetParam().Ok);
-    EXPECT_EQ(date, GetParam().Ok ? GetParam().Expected : fallback)
-        << FormatDate(date).toStdString();
+    EXPECT_EQ(date, GetParam().Ok ? GetParam().Expected : fallback) << FormatDate(date).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ParseDateRepair,
@@ -238,16 +252,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, ParseDateRepair,
                                            ParseDateCase{"01.01.1900", QDate(1900, 1, 1), true},
                                            ParseDateCase{"12.05.1850", QDate(), false},
                                            ParseDateCase{"31.12.1899", QDate(), false},
-                                           ParseDateCase{"Unsinn", QDate(), false},
-                                           ParseDateCase{"", QDate(), false},
+                                           ParseDateCase{"Unsinn", QDate(), false}, ParseDateCase{"", QDate(), false},
                                            ParseDateCase{"01.01.abcd", QDate(), false}));
 
-TEST(Dates, DecimalYear) {
+TEST(Dates, DecimalYear)
+{
     EXPECT_EQ(DateToDecimalYear(QDate(2000, 1, 1)), float(2000.0L + 1.0L / 365.0L));
     EXPECT_EQ(DateToDecimalYear(QDate(2004, 7, 15)), float(2004.0L + (6 * 30.5L + 15) / 365.0L));
 }
 
-TEST(Dates, DayNumbersAndText) {
+TEST(Dates, DayNumbersAndText)
+{
     EXPECT_EQ(DateToDays(QDate(1899, 12, 30)), 0.0);
     EXPECT_EQ(DateToDays(QDate(2000, 1, 1)), 36526.0);
     EXPECT_EQ(DaysToDate(36526.75), QDate(2000, 1, 1));
@@ -258,7 +273,8 @@ TEST(Dates, DayNumbersAndText) {
     EXPECT_FALSE(StrictDate(QStringLiteral("03.07.10000")).isValid());
 }
 
-TEST(ProcessConventions, GermanLanguageAndThePointForNumbers) {
+TEST(ProcessConventions, GermanLanguageAndThePointForNumbers)
+{
     ApplyProcessConventions();
     EXPECT_EQ(QLocale().language(), QLocale::German);
     char buffer[16];
@@ -271,12 +287,13 @@ TEST(ProcessConventions, GermanLanguageAndThePointForNumbers) {
 
 // --- files, texts, colours ------------------------------------------------------
 
-TEST(Files, EnsureDirectoryCreatesOneLevel) {
+TEST(Files, EnsureDirectoryCreatesOneLevel)
+{
     TTempDataDir data;
     const QString one = data.File(QStringLiteral("eins"));
     EnsureDirectory(one);
     EXPECT_TRUE(QFileInfo(one).isDir());
-    EnsureDirectory(one); // already there
+    EnsureDirectory(one);  // already there
     const QString two = data.File(QStringLiteral("a/b"));
     try {
         EnsureDirectory(two);
@@ -296,7 +313,8 @@ struct TSubdirectoryCase {
 
 class CreateSubdirectoryTest : public ::testing::TestWithParam<TSubdirectoryCase> {};
 
-TEST_P(CreateSubdirectoryTest, OneLevelInsideTheParent) {
+TEST_P(CreateSubdirectoryTest, OneLevelInsideTheParent)
+{
     TTempDataDir data;
     QDir(data.Path()).mkdir(QStringLiteral("da"));
     const QString parent = WithoutSeparator(data.Path());
@@ -312,26 +330,23 @@ TEST_P(CreateSubdirectoryTest, OneLevelInsideTheParent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CreateSubdirectoryTest,
-    ::testing::Values(TSubdirectoryCase{"neu", true, "neu"},
-                      TSubdirectoryCase{"Daten 2005 ä", true, "Daten 2005 ä"},
-                      TSubdirectoryCase{"da/unter", true, "da/unter"},
-                      TSubdirectoryCase{"da\\unter", true, "da/unter"},
-                      TSubdirectoryCase{"a/b", false, ""},
-                      TSubdirectoryCase{"a\\b", false, ""},
-                      TSubdirectoryCase{"", false, ""},
-                      TSubdirectoryCase{"da", false, ""},
-                      TSubdirectoryCase{"..", false, ""},
-                      TSubdirectoryCase{"../draussen", false, ""},
+    ::testing::Values(TSubdirectoryCase{"neu", true, "neu"}, TSubdirectoryCase{"Daten 2005 ä", true, "Daten 2005 ä"},
+                      TSubdirectoryCase{"da/unter", true, "da/unter"}, TSubdirectoryCase{"da\\unter", true, "da/unter"},
+                      TSubdirectoryCase{"a/b", false, ""}, TSubdirectoryCase{"a\\b", false, ""},
+                      TSubdirectoryCase{"", false, ""}, TSubdirectoryCase{"da", false, ""},
+                      TSubdirectoryCase{"..", false, ""}, TSubdirectoryCase{"../draussen", false, ""},
                       TSubdirectoryCase{"/tmp/absolut", false, ""}));
 
-TEST(Files, CreateSubdirectoryNeedsAnExistingParent) {
+TEST(Files, CreateSubdirectoryNeedsAnExistingParent)
+{
     TTempDataDir data;
     EXPECT_FALSE(CreateSubdirectory(data.File(QStringLiteral("fehlt")), QStringLiteral("neu")));
     EXPECT_FALSE(CreateSubdirectory(QString(), QStringLiteral("neu")));
     EXPECT_FALSE(QFileInfo(data.File(QStringLiteral("fehlt"))).exists());
 }
 
-TEST(Files, DirectoryRootsAreTheRootsThenHome) {
+TEST(Files, DirectoryRootsAreTheRootsThenHome)
+{
     const QStringList roots = DirectoryRoots();
     ASSERT_GE(roots.size(), 2);
     EXPECT_EQ(roots.first(), QDir::toNativeSeparators(QDir::rootPath()));
@@ -339,31 +354,32 @@ TEST(Files, DirectoryRootsAreTheRootsThenHome) {
     EXPECT_EQ(roots.count(roots.last()), 1);
 }
 
-TEST(Files, SaveFileAtomicallyReportsFailure) {
+TEST(Files, SaveFileAtomicallyReportsFailure)
+{
     TTempDataDir data;
     data.Write(QStringLiteral("datei"), "x");
-    EXPECT_THROW(SaveFileAtomically(data.File(QStringLiteral("datei/unter.txt")), "y"),
-                 EMerlaError);
+    EXPECT_THROW(SaveFileAtomically(data.File(QStringLiteral("datei/unter.txt")), "y"), EMerlaError);
     SaveFileAtomically(data.File(QStringLiteral("neu.txt")), "inhalt");
     EXPECT_EQ(data.Read(QStringLiteral("neu.txt")), QByteArray("inhalt"));
 }
 
-TEST(Texts, ReplaceChars) {
-    EXPECT_EQ(ReplaceChars(QStringLiteral("a/b\\c:d"), QStringLiteral("/\\:"), u'_').toStdString(),
-              "a_b_c_d");
+TEST(Texts, ReplaceChars)
+{
+    EXPECT_EQ(ReplaceChars(QStringLiteral("a/b\\c:d"), QStringLiteral("/\\:"), u'_').toStdString(), "a_b_c_d");
     EXPECT_EQ(ReplaceChars(QString(), QStringLiteral("x"), u'_'), QString());
 }
 
-TEST(Texts, CodePages) {
-    EXPECT_EQ(AnsiToOem(QStringLiteral("§äöüßÄÖÜ")),
-              QByteArray("\xf5\x84\x94\x81\xe1\x8e\x99\x9a"));
+TEST(Texts, CodePages)
+{
+    EXPECT_EQ(AnsiToOem(QStringLiteral("§äöüßÄÖÜ")), QByteArray("\xf5\x84\x94\x81\xe1\x8e\x99\x9a"));
     EXPECT_EQ(OemToAnsi(QByteArray("\xf5\x84")), QStringLiteral("§ä"));
     EXPECT_EQ(AnsiEncode(QStringLiteral("§ä")), QByteArray("\xa7\xe4"));
     EXPECT_EQ(SplitLines("a\r\nb\nc"), QStringList({"a", "b", "c"}));
     EXPECT_EQ(JoinOemLines({QStringLiteral("ä"), QString()}), QByteArray("\x84\r\n\r\n"));
 }
 
-TEST(ColorToHtml, ReadsBlueGreenRedFromTheLowBytes) {
+TEST(ColorToHtml, ReadsBlueGreenRedFromTheLowBytes)
+{
     EXPECT_EQ(ColorToHtml(0x0000FF).toStdString(), "#FF0000");
     EXPECT_EQ(ColorToHtml(0xFF0000).toStdString(), "#0000FF");
     EXPECT_EQ(ColorToHtml(0x12AB34).toStdString(), "#34AB12");

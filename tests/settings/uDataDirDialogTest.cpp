@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString CreateFailed = QStringLiteral(
-    "Das Verzeichnis kann nicht erstellt werden.Bitte prüfen Sie den Namen. Es kann immer nur ein "
-    "Unterverzeichnis gleichzeitig erstellt werden.");
+const QString CreateFailed =
+    QStringLiteral("Das Verzeichnis kann nicht erstellt werden.Bitte prüfen Sie den Namen. Es kann immer nur ein "
+                   "Unterverzeichnis gleichzeitig erstellt werden.");
 
 std::string Std(const QString& text) { return text.toStdString(); }
 
@@ -141,8 +141,8 @@ TEST_F(DataDirDialogTest, ASubdirectoryIsMadeOneLevelAtATime)
         const char* Name;
         bool Made;
     };
-    const TCase cases[] = {{"neu", true}, {"a\\b", false}, {"a/b", false}, {"", false}, {"neu", false},
-                           {"..", false}, {"da/drin", true}};
+    const TCase cases[] = {{"neu", true},  {"a\\b", false}, {"a/b", false},   {"", false},
+                           {"neu", false}, {"..", false},   {"da/drin", true}};
     TDataDirDialog dialog;
     dialog.SetDirectory(Current());
     const int result = Run(dialog, [&](QDialog& d) {

@@ -65,8 +65,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     }
     // Opens the cell's editor and types; Return finishes the entry.
-    static void TypeIntoCell(QDialog& d, QTableView* grid, int row, int column, const QString& text,
-                             bool finish = true)
+    static void TypeIntoCell(QDialog& d, QTableView* grid, int row, int column, const QString& text, bool finish = true)
     {
         ShowPageOf(d, grid);
         const QModelIndex index = grid->model()->index(row, column);
@@ -333,15 +332,15 @@ TEST_F(OptionsFormTest, WhichCellsTakeEntries)
             bool Editable;
         };
         // Row 0 is dimension 1, row 1 its first item.
-        const TCase cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, true},  {0, 3, true},  {0, 4, false},
-                               {1, 0, false}, {1, 1, false}, {1, 2, true},  {1, 3, false}, {1, 4, false}};
+        const TCase cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, true}, {0, 3, true},  {0, 4, false},
+                               {1, 0, false}, {1, 1, false}, {1, 2, true}, {1, 3, false}, {1, 4, false}};
         for (const TCase& c : cases) {
             const Qt::ItemFlags flags = model->flags(model->index(c.Row, c.Column));
             EXPECT_EQ(c.Editable, bool(flags & Qt::ItemIsEditable)) << c.Row << "," << c.Column;
             EXPECT_EQ(c.Editable, bool(flags & Qt::ItemIsSelectable)) << c.Row << "," << c.Column;
         }
-        EXPECT_FALSE(Grid(d, "sgSituationen")->model()->flags(Grid(d, "sgSituationen")->model()->index(0, 0)) &
-                     Qt::ItemIsEditable);
+        EXPECT_FALSE(Grid(d, "sgSituationen")->model()->flags(Grid(d, "sgSituationen")->model()->index(0, 0))
+                     & Qt::ItemIsEditable);
         EXPECT_THROW(TypeIntoCell(d, Grid(d, "sgDimensionen"), 1, 3, QStringLiteral("xx")), std::runtime_error);
         Click(&d, QStringLiteral("btCancel"));
     });

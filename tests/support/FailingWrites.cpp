@@ -83,8 +83,7 @@ bool SetImmutable(const QString& directory, bool on)
 
 }  // namespace
 
-TReadOnlyDir::TReadOnlyDir(const QString& directory)
-    : Directory(WithoutSeparator(directory))
+TReadOnlyDir::TReadOnlyDir(const QString& directory) : Directory(WithoutSeparator(directory))
 {
     QFile::setPermissions(Directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -108,14 +107,10 @@ TReadOnlyDir::~TReadOnlyDir()
 std::string WriteFailureName(TWriteFailure failure)
 {
     switch (failure) {
-    case TWriteFailure::TargetIsDirectory:
-        return "TargetIsDirectory";
-    case TWriteFailure::ParentIsFile:
-        return "ParentIsFile";
-    case TWriteFailure::FileSizeLimit:
-        return "FileSizeLimit";
-    case TWriteFailure::ReadOnlyDirectory:
-        return "ReadOnlyDirectory";
+    case TWriteFailure::TargetIsDirectory: return "TargetIsDirectory";
+    case TWriteFailure::ParentIsFile: return "ParentIsFile";
+    case TWriteFailure::FileSizeLimit: return "FileSizeLimit";
+    case TWriteFailure::ReadOnlyDirectory: return "ReadOnlyDirectory";
     }
     return "?";
 }
@@ -133,12 +128,9 @@ TFailingWrite::TFailingWrite(TWriteFailure failure, const QString& directory, co
         EXPECT_TRUE(inside.open(QIODevice::WriteOnly) && inside.write("bleibt") == 6);
         break;
     }
-    case TWriteFailure::ReadOnlyDirectory:
-        ReadOnly = std::make_unique<TReadOnlyDir>(Directory);
-        break;
+    case TWriteFailure::ReadOnlyDirectory: ReadOnly = std::make_unique<TReadOnlyDir>(Directory); break;
     case TWriteFailure::ParentIsFile:
-    case TWriteFailure::FileSizeLimit:
-        break;
+    case TWriteFailure::FileSizeLimit: break;
     }
 }
 

@@ -58,8 +58,7 @@ std::string WriteFailureName(TWriteFailure failure);
 // BlockedDirectory(), which only the test can point it to.
 class TFailingWrite {
 public:
-    TFailingWrite(TWriteFailure failure, const QString& directory, const QString& fileName,
-                  long long sizeLimit = 16);
+    TFailingWrite(TWriteFailure failure, const QString& directory, const QString& fileName, long long sizeLimit = 16);
     ~TFailingWrite();
     TFailingWrite(const TFailingWrite&) = delete;
     TFailingWrite& operator=(const TFailingWrite&) = delete;

@@ -219,18 +219,18 @@ int Run(const QString& outDir, bool escapes)
 
     const QList<TCase> cases =
         escapes ? QList<TCase>{{QStringLiteral("004wpre.itm"), QStringLiteral("Weiß & <b>Söhne</b>"),
-                                QStringLiteral("Jürgen <i>\"Jü\"</i> & Co"), QDate(1984, 2, 29),
-                                QDate(2024, 3, 4), 404, 0.0, 12, true}}
+                                QStringLiteral("Jürgen <i>\"Jü\"</i> & Co"), QDate(1984, 2, 29), QDate(2024, 3, 4), 404,
+                                0.0, 12, true}}
                 : QList<TCase>{
-                      {QStringLiteral("001mpre.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
-                       QDate(1990, 5, 17), QDate(2024, 1, 10), 101, 0.0, 12, true},
-                      {QStringLiteral("001mpost.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
-                       QDate(1990, 5, 17), QDate(2024, 4, 12), 102, 0.5, 12, true},
-                      {QStringLiteral("002wpre.itm"), QStringLiteral("Muster"), QStringLiteral("Käthe"),
-                       QDate(1978, 11, 3), QDate(2024, 2, 1), 201, -0.2, 12, false},
-                      {QStringLiteral("003mpre.itm"), QStringLiteral("Probe"), QStringLiteral("Özgür"),
-                       QDate(2001, 8, 23), QDate(2024, 2, 20), 301, 0.2, 4, false},
-                  };
+                    {QStringLiteral("001mpre.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
+                     QDate(1990, 5, 17), QDate(2024, 1, 10), 101, 0.0, 12, true},
+                    {QStringLiteral("001mpost.itm"), QStringLiteral("Beispiel"), QStringLiteral("Jürgen"),
+                     QDate(1990, 5, 17), QDate(2024, 4, 12), 102, 0.5, 12, true},
+                    {QStringLiteral("002wpre.itm"), QStringLiteral("Muster"), QStringLiteral("Käthe"),
+                     QDate(1978, 11, 3), QDate(2024, 2, 1), 201, -0.2, 12, false},
+                    {QStringLiteral("003mpre.itm"), QStringLiteral("Probe"), QStringLiteral("Özgür"),
+                     QDate(2001, 8, 23), QDate(2024, 2, 20), 301, 0.2, 4, false},
+                };
     for (const TCase& c : cases)
         WriteCase(data, c);
 
@@ -275,8 +275,7 @@ int Run(const QString& outDir, bool escapes)
     writePair(QStringLiteral("tw_demo"), QStringLiteral("Demo-Normen Rohwerte"), pre[0], 0.5f);
     writePair(QStringLiteral("sw_demo"), QStringLiteral("Demo-Normen Schwächen & Stärken"), pre[3], 0.05f);
     writePair(QStringLiteral("ic_demo"), QStringLiteral("Demo-Normen Interkorrelationen"), pre[9], 0.05f);
-    WriteKlaFile(dir + QStringLiteral("demo.kla"), QStringLiteral("Demo-Itemschwierigkeiten") + Mark, data,
-                 sampleDraw);
+    WriteKlaFile(dir + QStringLiteral("demo.kla"), QStringLiteral("Demo-Itemschwierigkeiten") + Mark, data, sampleDraw);
     const std::map<QChar, QString> names = {{QLatin1Char('t'), QStringLiteral("Rohwerte")},
                                             {QLatin1Char('k'), QStringLiteral("KLA-Personenparameter")},
                                             {QLatin1Char('s'), QStringLiteral("Schwächen & Stärken")},
@@ -288,8 +287,8 @@ int Run(const QString& outDir, bool escapes)
         const float floor = method == 0 ? 0.5f : 0.05f;
         writePair(p + QStringLiteral("r_demo"), QStringLiteral("Demo-Mittelwerte prä ") + what, pre[method], floor);
         writePair(p + QStringLiteral("o_demo"), QStringLiteral("Demo-Mittelwerte post ") + what, post[method], floor);
-        writePair(p + QStringLiteral("d_demo"), QStringLiteral("Demo-Normen Differenzen ") + what,
-                  differences[method], floor);
+        writePair(p + QStringLiteral("d_demo"), QStringLiteral("Demo-Normen Differenzen ") + what, differences[method],
+                  floor);
         tpResultMatrix reliability;
         TDraw draw(900u + unsigned(method));
         for (int r = 0; r <= (ResultRows - 1); ++r)
@@ -297,8 +296,8 @@ int Run(const QString& outDir, bool escapes)
                 reliability[r][c] = r >= FirstCriteriaRow || pre[method].first()[r][c] == missing
                                         ? missing
                                         : float(std::lround((0.70 + 0.2 * draw.Unit()) * 100)) / 100.0f;
-        WriteResultFile(dir + p + QStringLiteral("r_demo.cor"),
-                        QStringLiteral("Demo-Reliabilitäten ") + what + Mark, reliability, lastRow);
+        WriteResultFile(dir + p + QStringLiteral("r_demo.cor"), QStringLiteral("Demo-Reliabilitäten ") + what + Mark,
+                        reliability, lastRow);
     }
     return 0;
 }
