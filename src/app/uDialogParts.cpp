@@ -1,8 +1,11 @@
 #include "app/uDialogParts.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QDialog>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 TClosingButtons AddClosingButtons(QDialog* dialog, QBoxLayout* layout, const QString& okCaption,
                                   const QString& cancelCaption)
@@ -19,4 +22,21 @@ TClosingButtons AddClosingButtons(QDialog* dialog, QBoxLayout* layout, const QSt
     row->addWidget(btCancel);
     layout->addLayout(row);
     return {btOk, btCancel, row};
+}
+
+TGenderChoice MakeGenderChoice(QDialog* dialog)
+{
+    auto* box = new QGroupBox(QStringLiteral("Geschlecht"), dialog);
+    box->setObjectName(QStringLiteral("rgGender"));
+    auto* layout = new QHBoxLayout(box);
+    auto* rbMale = new QRadioButton(QStringLiteral("männlich"), box);
+    rbMale->setObjectName(QStringLiteral("rbMale"));
+    auto* rbFemale = new QRadioButton(QStringLiteral("weiblich"), box);
+    rbFemale->setObjectName(QStringLiteral("rbFemale"));
+    layout->addWidget(rbMale);
+    layout->addWidget(rbFemale);
+    auto* group = new QButtonGroup(dialog);
+    group->addButton(rbMale, 1);
+    group->addButton(rbFemale, 2);
+    return {box, rbMale, rbFemale, group};
 }

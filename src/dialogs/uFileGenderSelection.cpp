@@ -47,18 +47,11 @@ TdlgFileGenderSelection::TdlgFileGenderSelection(QWidget* parent) : QDialog(pare
     top->addWidget(memWarning, 2);
     top->addWidget(memPersData, 1);
 
-    auto* genderBox = new QGroupBox(QStringLiteral("Geschlecht"), this);
-    genderBox->setObjectName(QStringLiteral("rgGender"));
-    auto* genderLayout = new QHBoxLayout(genderBox);
-    rbMale = new QRadioButton(QStringLiteral("männlich"), genderBox);
-    rbMale->setObjectName(QStringLiteral("rbMale"));
-    rbFemale = new QRadioButton(QStringLiteral("weiblich"), genderBox);
-    rbFemale->setObjectName(QStringLiteral("rbFemale"));
-    genderLayout->addWidget(rbMale);
-    genderLayout->addWidget(rbFemale);
-    rgGender = new QButtonGroup(this);
-    rgGender->addButton(rbMale, 1);
-    rgGender->addButton(rbFemale, 2);
+    const TGenderChoice gender = MakeGenderChoice(this);
+    QGroupBox* genderBox = gender.Box;
+    rbMale = gender.rbMale;
+    rbFemale = gender.rbFemale;
+    rgGender = gender.rgGender;
     top->addWidget(genderBox);
 
     auto* form = new QFormLayout;

@@ -56,18 +56,11 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
     // numbers must be shown and removable.
     edCaseNb->setValidator(new TMaskValidator(3, TMaskValidator::TAllow::CaseNumber, edCaseNb));
 
-    auto* genderBox = new QGroupBox(QStringLiteral("Geschlecht"), this);
-    genderBox->setObjectName(QStringLiteral("rgGender"));
-    auto* genderLayout = new QHBoxLayout(genderBox);
-    rbMale = new QRadioButton(QStringLiteral("männlich"), genderBox);
-    rbMale->setObjectName(QStringLiteral("rbMale"));
-    rbFemale = new QRadioButton(QStringLiteral("weiblich"), genderBox);
-    rbFemale->setObjectName(QStringLiteral("rbFemale"));
-    genderLayout->addWidget(rbMale);
-    genderLayout->addWidget(rbFemale);
-    rgGender = new QButtonGroup(this);
-    rgGender->addButton(rbMale, 1);
-    rgGender->addButton(rbFemale, 2);
+    const TGenderChoice gender = MakeGenderChoice(this);
+    QGroupBox* genderBox = gender.Box;
+    rbMale = gender.rbMale;
+    rbFemale = gender.rbFemale;
+    rgGender = gender.rgGender;
     form->addRow(genderBox);
 
     edCaseAttrib = AddEdit(this, form, QStringLiteral("edCaseAttrib"), QStringLiteral("Datensatzkennzeichen"));
