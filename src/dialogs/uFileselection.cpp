@@ -253,22 +253,13 @@ void TFileselection::btOkClick()
         OpenCase(name);
 }
 
+// A double click does what the button does, also when anonymising: closing
+// without it would look like success.
 void TFileselection::lvFilesDblClick()
 {
-    if (Mode == 1) {
-        // A double click on a row anonymises what is selected, as the button
-        // does; closing without it would look like success.
-        if (!lvFiles->selectedItems().isEmpty())
-            AnonymiseSelected();
+    if (Mode == 1 && lvFiles->selectedItems().isEmpty())
         return;
-    }
-    const QString name = SingleSelectedName();
-    if (name.isEmpty())
-        return;
-    if (Mode == 3)
-        ChooseCase(name);
-    else
-        OpenCase(name);
+    btOkClick();
 }
 
 void TFileselection::OpenCase(const QString& fileName)

@@ -338,6 +338,24 @@ QLabel* MakeLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
+// A short number field behind its label, in a row of its own: characters
+// beyond the pattern never reach the field, and it is as wide as widthSample.
+QLineEdit* AddNumberRow(QBoxLayout* layout, const QString& name, const QString& label, const QString& pattern,
+                        int maxLength, const QString& widthSample, QWidget* page)
+{
+    auto* row = new QHBoxLayout;
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(name);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setMaxLength(maxLength);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(widthSample) + 16);
+    row->addWidget(MakeLabel(label, edit, page));
+    row->addWidget(edit);
+    row->addStretch(1);
+    layout->addLayout(row);
+    return edit;
+}
+
 }  // namespace
 
 void TOptionsForm::BuildControls()
@@ -386,19 +404,10 @@ QWidget* TOptionsForm::BuildBasicPage()
     layout->addWidget(cbBipolar, 0, Qt::AlignLeft);
     layout->addWidget(cbKriminell, 0, Qt::AlignLeft);
 
-    auto* factorRow = new QHBoxLayout;
-    meFaktor = new QLineEdit(page);
-    meFaktor->setObjectName(QStringLiteral("meFaktor"));
     // Up to five digits; a decimal part is accepted too, since the factor is
     // kept with two decimals in the options file.
-    meFaktor->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}([.,]\\d{0,2})?")), meFaktor));
-    meFaktor->setMaxLength(8);
-    meFaktor->setMaximumWidth(meFaktor->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 16);
-    factorRow->addWidget(MakeLabel(QStringLiteral("Stärken-Schwächen-Faktor"), meFaktor, page));
-    factorRow->addWidget(meFaktor);
-    factorRow->addStretch(1);
-    layout->addLayout(factorRow);
+    meFaktor = AddNumberRow(layout, QStringLiteral("meFaktor"), QStringLiteral("Stärken-Schwächen-Faktor"),
+                            QStringLiteral("\\d{0,5}([.,]\\d{0,2})?"), 8, QStringLiteral("000000000"), page);
 
     // The missing-value mark is carried but not offered for editing.
     meFehlzeichenzahl = new QLineEdit(page);
@@ -511,17 +520,8 @@ QWidget* TOptionsForm::BuildFreeSlotPage()
     cbfreie_Plaetze->setObjectName(QStringLiteral("cbfreie_Plaetze"));
     layout->addWidget(cbfreie_Plaetze, 0, Qt::AlignLeft);
 
-    auto* countRow = new QHBoxLayout;
-    meFrei_Anzahl = new QLineEdit(page);
-    meFrei_Anzahl->setObjectName(QStringLiteral("meFrei_Anzahl"));
-    meFrei_Anzahl->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), meFrei_Anzahl));
-    meFrei_Anzahl->setMaxLength(3);
-    meFrei_Anzahl->setMaximumWidth(meFrei_Anzahl->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
-    countRow->addWidget(MakeLabel(QStringLiteral("Anzahl der freien Plätze"), meFrei_Anzahl, page));
-    countRow->addWidget(meFrei_Anzahl);
-    countRow->addStretch(1);
-    layout->addLayout(countRow);
+    meFrei_Anzahl = AddNumberRow(layout, QStringLiteral("meFrei_Anzahl"), QStringLiteral("Anzahl der freien Plätze"),
+                                 QStringLiteral("\\d{0,3}"), 3, QStringLiteral("00000"), page);
 
     sgFreiPlaetze = MakeGrid(QStringLiteral("sgFreiPlaetze"), QStringLiteral("Freie Plätze"), page);
     FreeSlotModel = new TFreeSlotModel(
