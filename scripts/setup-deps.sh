@@ -4,7 +4,7 @@
 # so a prepared machine is not slowed down by apt on every run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev libfontconfig-dev
           libgtest-dev libgmock-dev qt6-translations-l10n chromium "$@")
 missing=()
 for p in "${packages[@]}"; do

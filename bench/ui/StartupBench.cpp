@@ -7,7 +7,9 @@
 // menus and the windows it reaches. The process pair starts a process each
 // time, as a user does: the bare one creates the application object and a
 // QMainWindow; the program's one runs StartProgram, the start-up of merla.
-// Both end at the first paint of their window, on the offscreen platform.
+// Both end at the first paint of their window, on the offscreen platform:
+// the child says so on its output, and its exit is not timed (a Qt
+// application's teardown can cost as much as its start).
 
 #include "StartupBench.h"
 
@@ -15,12 +17,14 @@
 #include "app/umain.h"
 #include "session/Session.h"
 #include "settings/OptionsClass.h"
+#include "settings/tools.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
@@ -36,6 +40,7 @@
 namespace {
 
 const char* const ChildVariable = "MERLA_BENCH_START_CHILD";
+const QByteArray PaintedLine = QByteArrayLiteral("painted\n");
 
 // Notes the first paint of any widget of one window (of any window when
 // none is given).
@@ -186,7 +191,14 @@ void TimeStartedProcess(benchmark::State& state, const char* kind)
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
-        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        QByteArray output;
+        while (!output.contains(PaintedLine) && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        state.PauseTiming();
+        const bool finished = child.waitForFinished(30000);
+        state.ResumeTiming();
+        if (!output.contains(PaintedLine) || !finished || child.exitStatus() != QProcess::NormalExit
+            || child.exitCode() != 0) {
             // The offscreen platform's chatter is dropped unless the start failed.
             std::fprintf(stderr, "%s", child.readAllStandardError().constData());
             state.SkipWithError("the started process failed");
@@ -198,6 +210,13 @@ void TimeStartedProcess(benchmark::State& state, const char* kind)
 void BM_StartBareWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "bare"); }
 BENCHMARK(BM_StartBareWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A bare window with one line of text: a window that draws text reads the
+// system's font configuration and catalogue first, which the bare window
+// never does. Shown beside the target as the yardstick for what the
+// program itself adds.
+void BM_StartTextWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "text"); }
+BENCHMARK(BM_StartTextWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_StartProgramProcess(benchmark::State& state) { TimeStartedProcess(state, "program"); }
 BENCHMARK(BM_StartProgramProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -208,17 +227,27 @@ int RunStartChild(int argc, char** argv)
     const QByteArray kind = qgetenv(ChildVariable);
     if (kind.isEmpty())
         return -1;
+    // The program's own main starts reading the fonts before its
+    // application object; the Qt windows' starts have no such step.
+    if (kind == "program")
+        StartReadingSystemFonts();
     QApplication app(argc, argv);
     // StartProgram shows its window itself; the only window either start
     // opens is its main window.
     TFirstPaint paint(nullptr);
     std::unique_ptr<QMainWindow> bare;
     TProgram program;
-    if (kind == "bare") {
+    if (kind == "bare" || kind == "text") {
         bare = std::make_unique<QMainWindow>();
+        if (kind == "text")
+            bare->setCentralWidget(new QLabel(QStringLiteral("Keine Falldaten gewählt!")));
         bare->showMaximized();
     } else if (!StartProgram(program)) {
         return 1;
     }
-    return paint.Wait() ? 0 : 1;
+    if (!paint.Wait())
+        return 1;
+    std::fputs(PaintedLine.constData(), stdout);
+    std::fflush(stdout);
+    return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/uStartup.h"
+#include "settings/tools.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
                      "merla: Es ist kein Bildschirm verfügbar (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt).\n");
         return 1;
     }
+    StartReadingSystemFonts();
     QApplication app(argc, argv);
     return RunProgram();
 }

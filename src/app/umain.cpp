@@ -1,5 +1,6 @@
 #include "app/umain.h"
 
+#include "app/uCellDelegate.h"
 #include "app/uDialogService.h"
 #include "app/uInfo.h"
 #include "case/CaseLock.h"
@@ -17,6 +18,7 @@
 #include "settings/uDataDirDialog.h"
 #include "settings/uOptionsForm.h"
 #include "questionnaire/AnswerTableau.h"
+#include "questionnaire/AnswerTableauModel.h"
 #include "questionnaire/uQuestions.h"
 
 #include <QAction>
@@ -26,17 +28,15 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString NoCaseText = QStringLiteral("keine Falldaten gewählt!");
 const QString NotAvailableText = QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
-
-QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 // The short selection's nine pictures; index 7 is never used.
 QIcon ShortSelectionIcon(int index)
@@ -62,47 +62,50 @@ const QString TMain::CaptionPrefix = QStringLiteral("MERLA für Windows - Hauptf
 TMain::TMain(TSession& session, QWidget* parent) : QMainWindow(parent), Session(session)
 {
     setObjectName(QStringLiteral("Main"));
-    CreateControls();
+    // What needs no font is made first, while the system's font
+    // configuration is still being read (StartReadingSystemFonts); the
+    // answer grid and the case box's height are what measure text.
     CreateMenus();
+    CreatePanels();
+    CreateShortSelection();
     ShowCaption();
-    ApplyOptionsToMenus();
-    SetCaseState(0);
+    EnableQuestionnaireMenus();
+    CaseState = 0;
+    ShowCommands();
     RecentBase = Merla1->actions().size();
     UpdateRecentMenu(false);
+    Tableau = new TAnswerTableauModel(this);
+    FillAnswerGrid(false);
+    CreateCaseBox();
+    ShowCaseSummary();
+    AwaitSystemFonts();
+    CreateAnswerGrid();
+    FitCaseBox();
 }
 
 TMain::~TMain() = default;
 
 // --- building the window -------------------------------------------------------------
 
-void TMain::CreateControls()
+void TMain::CreatePanels()
 {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    memPersData = new QPlainTextEdit(central);
-    memPersData->setObjectName(QStringLiteral("memPersData"));
-    memPersData->setAccessibleName(QStringLiteral("Geöffneter Fall"));
-    memPersData->setReadOnly(true);
-    memPersData->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = memPersData->palette();
-    palette.setColor(QPalette::Text, QColor(128, 0, 0));
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    memPersData->setPalette(palette);
-    QFont font = memPersData->font();
-    font.setPointSize(font.pointSize() + 2);
-    memPersData->setFont(font);
-    memPersData->setFixedHeight(memPersData->fontMetrics().lineSpacing() * 2 + 16);
-    layout->addWidget(memPersData);
-
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* panelLayout = new QHBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(5);
+    layout->addWidget(Panel1, 1);
 
+    setCentralWidget(central);
+}
+
+void TMain::CreateShortSelection()
+{
     lvShortSelection = new QListWidget(Panel1);
     lvShortSelection->setObjectName(QStringLiteral("lvShortSelection"));
     lvShortSelection->setAccessibleName(QStringLiteral("Kurzauswahl"));
@@ -117,9 +120,12 @@ void TMain::CreateControls()
     lvShortSelection->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(lvShortSelection, &QListWidget::itemActivated, this,
             [this] { RunHandler([this] { lvShortSelectionDblClick(); }); });
-    panelLayout->addWidget(lvShortSelection);
+    Panel1->layout()->addWidget(lvShortSelection);
+}
 
-    sgAnswers = new QTableWidget(Panel1);
+void TMain::CreateAnswerGrid()
+{
+    sgAnswers = new QTableView(Panel1);
     sgAnswers->setObjectName(QStringLiteral("sgAnswers"));
     sgAnswers->setAccessibleName(QStringLiteral("Itemantworten"));
     sgAnswers->horizontalHeader()->hide();
@@ -128,11 +134,38 @@ void TMain::CreateControls()
     sgAnswers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgAnswers->setSelectionMode(QAbstractItemView::NoSelection);
     sgAnswers->verticalHeader()->setDefaultSectionSize(30);
+    sgAnswers->setItemDelegate(new TPlainCellDelegate(sgAnswers));
+    sgAnswers->setModel(Tableau);
     sgAnswers->horizontalHeader()->setMinimumSectionSize(1);
-    panelLayout->addWidget(sgAnswers, 1);
-    layout->addWidget(Panel1, 1);
+    static_cast<QHBoxLayout*>(Panel1->layout())->addWidget(sgAnswers, 1);
+}
 
-    setCentralWidget(central);
+void TMain::CreateCaseBox()
+{
+    memPersData = new QLabel(centralWidget());
+    memPersData->setObjectName(QStringLiteral("memPersData"));
+    memPersData->setAccessibleName(QStringLiteral("Geöffneter Fall"));
+    memPersData->setTextFormat(Qt::PlainText);
+    memPersData->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    memPersData->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    memPersData->setMargin(4);
+    memPersData->setAutoFillBackground(true);
+    QPalette palette = memPersData->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    memPersData->setPalette(palette);
+    QFont font = memPersData->font();
+    font.setPointSize(font.pointSize() + 2);
+    memPersData->setFont(font);
+    // Above the tableau.
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, memPersData);
+}
+
+void TMain::FitCaseBox()
+{
+    // Two lines high whatever it shows, so the tableau does not move when a
+    // case is opened.
+    memPersData->setFixedHeight(memPersData->fontMetrics().lineSpacing() * 2 + 16);
 }
 
 QAction* TMain::AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)())
@@ -336,35 +369,37 @@ void TMain::ShowCaption() { setWindowTitle(CaptionPrefix + GetDataDirectory()); 
 void TMain::SetCaseState(int state)
 {
     CaseState = state;
-    FillShortSelection(state);
-    const bool open = state == 1;
+    ShowCommands();
+    FillAnswerGrid(state == 1);
+    ShowCaseSummary();
+}
+
+void TMain::ShowCommands()
+{
+    FillShortSelection(CaseState);
+    const bool open = CaseState == 1;
     for (QAction* action : {Fragebogen1->menuAction(), Auswertung1, Statistik1->menuAction(), Extras1->menuAction(),
                             Grunddatenbearbeiten1, writeTableauToReport, Anonymisieren2})
         action->setEnabled(open);
     completeQuestions->setEnabled(open && !Session.Data->AnswersComplete());
-    memPersData->setPlainText(open ? Session.Data->CaseSummary() : NoCaseText);
-    FillAnswerGrid(open);
+}
+
+void TMain::SetCaseBoxText(QString text)
+{
+    memPersData->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TMain::ShowCaseSummary()
+{
+    const bool open = CaseState == 1;
+    SetCaseBoxText(open ? Session.Data->CaseSummary() : NoCaseText);
     if (open)
         Session.Report->StartReport(*Session.Data);
 }
 
 void TMain::FillAnswerGrid(bool withAnswers)
 {
-    const tpReportGrid grid = AnswerGridTexts(*Session.Data, withAnswers);
-    const int items = Session.Data->GetItemCount();
-    sgAnswers->setUpdatesEnabled(false);
-    sgAnswers->clearContents();
-    sgAnswers->setRowCount(grid.size());
-    sgAnswers->setColumnCount(grid.isEmpty() ? 0 : grid[0].size());
-    for (int row = 0; row < grid.size(); ++row)
-        for (int column = 0; column < grid[row].size(); ++column) {
-            auto* cell = new QTableWidgetItem(grid[row][column]);
-            cell->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
-            cell->setBackground(ToQColor(AnswerCellColor(column, row, items)));
-            cell->setForeground(Qt::black);
-            sgAnswers->setItem(row, column, cell);
-        }
-    sgAnswers->setUpdatesEnabled(true);
+    Tableau->SetTableau(AnswerGridTexts(*Session.Data, withAnswers), Session.Data->GetItemCount());
     ApplyLayout();
 }
 
@@ -380,23 +415,30 @@ void TMain::FillShortSelection(int state)
 
 void TMain::ApplyOptionsToMenus()
 {
-    if (Zusatzkriterien1->isEnabled() != Session.Options.FreeSlotsEnabled)
+    const bool freeSlotsChanged = Zusatzkriterien1->isEnabled() != Session.Options.FreeSlotsEnabled;
+    EnableQuestionnaireMenus();
+    if (freeSlotsChanged)
         FillShortSelection(CaseState);
+    FillAnswerGrid(CaseState == 1);
+}
+
+void TMain::EnableQuestionnaireMenus()
+{
     Zusatzkriterien1->setEnabled(Session.Options.FreeSlotsEnabled);
     AndereFragebgen1->menuAction()->setEnabled(!Session.Options.FreeSlotsEnabled);
-    FillAnswerGrid(CaseState == 1);
 }
 
 void TMain::ApplyLayout()
 {
-    const int columns = sgAnswers->columnCount();
-    if (columns == 0)
+    // A hidden window is laid out when it is shown.
+    const int columns = Tableau->columnCount();
+    if (columns == 0 || !isVisible())
         return;
     const int available = sgAnswers->viewport()->width();
     const int width =
         std::max(sgAnswers->fontMetrics().horizontalAdvance(QStringLiteral("-9")) + 4, available / columns - 1);
-    for (int column = 1; column < columns; ++column)
-        sgAnswers->setColumnWidth(column, width);
+    // All columns at once: one by one, each resize lays the header out anew.
+    sgAnswers->horizontalHeader()->setDefaultSectionSize(width);
     // Column 0 takes what is left, so the tableau fills the grid exactly.
     sgAnswers->setColumnWidth(0, std::max(width, available - width * (columns - 1)));
 }
@@ -438,7 +480,7 @@ void TMain::Fragenbeantworten1Click()
     PersDataDialog().OpenCaseFileName = CaseState == 1 ? Session.Data->PersData.FileName : QString();
     if (PersDataDialog().Execute(*Session.Data) != QDialog::Accepted)
         return;
-    memPersData->setPlainText(Session.Data->CaseSummary());
+    SetCaseBoxText(Session.Data->CaseSummary());
     RunQuestionnaire();
 }
 
@@ -478,7 +520,7 @@ void TMain::Grunddatenbearbeiten1Click()
         if (PersDataDialog().Execute(*Session.Data) != QDialog::Accepted)
             return;
         Session.Data->SaveCase();
-        memPersData->setPlainText(Session.Data->CaseSummary());
+        SetCaseBoxText(Session.Data->CaseSummary());
     });
 }
 

@@ -8,12 +8,13 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class QPlainTextEdit;
-class QTableWidget;
+class QTableView;
 class QWidget;
+class TAnswerTableauModel;
 class TDataDirDialog;
 class TErgebnisse;
 class TFileselection;
@@ -59,10 +60,11 @@ protected:
 private:
     TSession& Session;
 
-    QPlainTextEdit* memPersData = nullptr;
+    QLabel* memPersData = nullptr;
     QWidget* Panel1 = nullptr;
     QListWidget* lvShortSelection = nullptr;
-    QTableWidget* sgAnswers = nullptr;
+    QTableView* sgAnswers = nullptr;
+    TAnswerTableauModel* Tableau = nullptr;
     QMenu* Merla1 = nullptr;
     QMenu* Fragebogen1 = nullptr;
     QMenu* AndereFragebgen1 = nullptr;
@@ -101,7 +103,11 @@ private:
     TdlgNormTables* dlgNormTables = nullptr;
     TdlgSample* dlgSample = nullptr;
 
-    void CreateControls();
+    void CreatePanels();
+    void CreateShortSelection();
+    void CreateAnswerGrid();
+    void CreateCaseBox();
+    void FitCaseBox();
     void CreateMenus();
     // The other windows are made on their first use and kept for the rest
     // of the run, so the program starts without building windows the user
@@ -124,6 +130,12 @@ private:
     TdlgNormTables& NormTablesDialog();
     TdlgSample& SampleDialog();
     QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
+    void EnableQuestionnaireMenus();
+    // The short selection and the menu entries the case state allows.
+    void ShowCommands();
+    // The open case's summary above the tableau.
+    void ShowCaseSummary();
+    void SetCaseBoxText(QString text);
     void ApplyLayout();
     void ShowCaption();
     void RunQuestionnaire();

@@ -12,6 +12,7 @@
 #include "evaluation/ResultMatrix.h"
 #include "settings/defs.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@ constexpr TColor RgbColor(unsigned int red, unsigned int green, unsigned int blu
 {
     return red | (green << 8) | (blue << 16);
 }
+
+inline QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 constexpr TColor ColorBlack = RgbColor(0, 0, 0);
 constexpr TColor ColorMaroon = RgbColor(128, 0, 0);

@@ -37,8 +37,6 @@ constexpr int MaxLogEntryLength = 255;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int IndentRole = Qt::UserRole + 2;
 
-QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-
 // Drawn for scaled screens too (1x to 3x of the list's 16 pixels): the icon
 // takes the picture that fits the screen's pixels, so the mark stays sharp.
 QIcon MarkIcon(bool marked)

@@ -13,6 +13,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <system_error>
+
+#ifdef MERLA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -336,6 +342,38 @@ void ApplyProcessConventions()
     // user's locale for them).
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     std::setlocale(LC_NUMERIC, "C");
+}
+
+namespace {
+
+std::future<void>& SystemFontsReading()
+{
+    static std::future<void> reading;
+    return reading;
+}
+
+}  // namespace
+
+void StartReadingSystemFonts()
+{
+#ifdef MERLA_HAVE_FONTCONFIG
+    std::future<void>& reading = SystemFontsReading();
+    if (reading.valid())
+        return;
+    try {
+        // Later callers of FcInit, Qt's font database among them, find the
+        // configuration loaded.
+        reading = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error&) {
+        // Without a second thread the first text reads the configuration.
+    }
+#endif
+}
+
+void AwaitSystemFonts()
+{
+    if (const std::future<void>& reading = SystemFontsReading(); reading.valid())
+        reading.wait();
 }
 
 // --- files and texts -------------------------------------------------------------

@@ -77,6 +77,13 @@ float DateToDecimalYear(const QDate& date);
 // decimal separator also for the C library. Numbers are never formatted
 // through QLocale (its German default would write a comma).
 void ApplyProcessConventions();
+// Where the desktop keeps a font configuration (fontconfig), reads it on a
+// second thread: it is the larger part of a start, and nothing needs it
+// before the first text is measured. AwaitSystemFonts waits for that
+// reading, so that the first text does not read it a second time. Both do
+// nothing where there is no such configuration or the thread cannot start.
+void StartReadingSystemFonts();
+void AwaitSystemFonts();
 
 // --- files and texts ----------------------------------------------------------
 void EnsureDirectory(const QString& directory);

@@ -11,16 +11,28 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <map>
 
 namespace {
+
+QAbstractItemModel& Grid(QWidget& main) { return *Find<QTableView>(&main, QStringLiteral("sgAnswers"))->model(); }
+
+// What the answer grid shows in a cell.
+QString GridText(QWidget& main, int row, int column) { return Grid(main).index(row, column).data().toString(); }
+
+QColor GridColour(QWidget& main, int row, int column)
+{
+    return Grid(main).index(row, column).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+
+QString CaseBoxText(QWidget& main) { return Find<QLabel>(&main, QStringLiteral("memPersData"))->text(); }
 
 class MainWindowTest : public TWindowTest {
 protected:
@@ -59,8 +71,7 @@ TEST_F(MainWindowTest, StartsWithoutACaseAndOnlyTheFixedEntries)
 {
     TMain main(Session());
     EXPECT_EQ(main.windowTitle(), TMain::CaptionPrefix + WithoutSeparator(DataDir.Path()));
-    EXPECT_EQ(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))->toPlainText(),
-              QStringLiteral("keine Falldaten gewählt!"));
+    EXPECT_EQ(CaseBoxText(main), QStringLiteral("keine Falldaten gewählt!"));
     EXPECT_EQ(main.RecentBase, 7);
     EXPECT_EQ(FirstMenuCaptions(main).size(), 7);
     EXPECT_EQ(ShortSelection(main),
@@ -71,13 +82,47 @@ TEST_F(MainWindowTest, StartsWithoutACaseAndOnlyTheFixedEntries)
     for (const char* name : {"Fragebogen1", "Statistik1", "Extras1"})
         EXPECT_FALSE(Find<QMenu>(&main, QString::fromUtf8(name))->menuAction()->isEnabled()) << name;
 
-    auto* grid = Find<QTableWidget>(&main, QStringLiteral("sgAnswers"));
-    EXPECT_EQ(grid->rowCount(), 7);
-    EXPECT_EQ(grid->columnCount(), 17 * 4 + 1);
-    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("-"));
-    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("A"));
-    EXPECT_EQ(grid->item(0, 5)->background().color(), QColor(255, 255, 0));
-    EXPECT_EQ(grid->item(1, 1)->background().color(), QColor(255, 255, 255));
+    EXPECT_EQ(Grid(main).rowCount(), 7);
+    EXPECT_EQ(Grid(main).columnCount(), 17 * 4 + 1);
+    EXPECT_EQ(GridText(main, 1, 1), QStringLiteral("-"));
+    EXPECT_EQ(GridText(main, 1, 0), QStringLiteral("A"));
+    EXPECT_EQ(GridColour(main, 0, 5), QColor(255, 255, 0));
+    EXPECT_EQ(GridColour(main, 1, 1), QColor(255, 255, 255));
+}
+
+TEST_F(MainWindowTest, TheTableauIsDrawnInItsColoursAndFillsTheGridsWidth)
+{
+    TMain main(Session());
+    main.resize(1600, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* grid = Find<QTableView>(&main, QStringLiteral("sgAnswers"));
+    int width = 0;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        width += grid->columnWidth(column);
+    EXPECT_EQ(width, grid->viewport()->width());
+
+    const QImage picture = grid->viewport()->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto colourAt = [&](const QPoint& point) { return QColor(picture.pixel(point * ratio)); };
+    const auto cell = [&](int row, int column) {
+        return QRect(grid->columnViewportPosition(column), grid->rowViewportPosition(row), grid->columnWidth(column),
+                     grid->rowHeight(row));
+    };
+    const auto darkPixels = [&](const QRect& rect) {
+        int dark = 0;
+        for (int y = rect.top(); y < rect.bottom(); ++y)
+            for (int x = rect.left(); x < rect.right(); ++x)
+                dark += qGray(colourAt(QPoint(x, y)).rgb()) < 100;
+        return dark;
+    };
+    // A yellow header cell without text, a white cell with its "-", and the
+    // situation letter in the grey first column.
+    EXPECT_EQ(colourAt(cell(0, 5).center()), QColor(255, 255, 0));
+    EXPECT_EQ(colourAt(cell(1, 1).topLeft() + QPoint(2, 25)), QColor(255, 255, 255));
+    EXPECT_GT(darkPixels(cell(1, 1)), 0);
+    EXPECT_GT(darkPixels(cell(1, 0)), 0);
+    EXPECT_EQ(darkPixels(cell(0, 5).adjusted(1, 1, -1, -1)), 0);
 }
 
 TEST_F(MainWindowTest, ARecentEntryOpensItsCaseAndMovesToTheTop)
@@ -95,13 +140,12 @@ TEST_F(MainWindowTest, ARecentEntryOpensItsCaseAndMovesToTheTop)
     EXPECT_EQ(Session().Data->PersData.FileName, QStringLiteral("012wpre.itm"));
     EXPECT_EQ(FirstMenuCaptions(main).mid(7),
               QStringList({DataDir.File(QStringLiteral("012wpre.itm")), DataDir.File(QStringLiteral("007mpre.itm"))}));
-    EXPECT_EQ(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))->toPlainText().toStdString(),
+    EXPECT_EQ(CaseBoxText(main).toStdString(),
               Session().Data->CaseSummary().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
     EXPECT_TRUE(Find<QAction>(&main, QStringLiteral("Auswertung1"))->isEnabled());
     // The fixture's settings have free slots, so the free criteria show too.
     EXPECT_EQ(ShortSelection(main).size(), 8);
-    auto* grid = Find<QTableWidget>(&main, QStringLiteral("sgAnswers"));
-    EXPECT_EQ(grid->item(1, 1)->text(), QString::number(Session().Data->Answers[1][1][1]));
+    EXPECT_EQ(GridText(main, 1, 1), QString::number(Session().Data->Answers[1][1][1]));
 }
 
 TEST_F(MainWindowTest, RecentEntriesOutsideTheDataDirectoryOrGoneAreRefused)
@@ -307,7 +351,7 @@ TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelectio
     QStringList recent;
     ReadRecentFiles(recent);
     EXPECT_EQ(recent.value(0), DataDir.File(QStringLiteral("001wpre.itm")));
-    EXPECT_EQ(Find<QTableWidget>(&main, QStringLiteral("sgAnswers"))->item(2, 6)->text(),
+    EXPECT_EQ(GridText(main, 2, 6),
               QString::number(AnswerFor(ItemsToAnswer - 1)));
 }
 
@@ -369,9 +413,7 @@ TEST_F(CaseWorkTest, PersonalDataOfACaseAnotherProgramHoldsAreNotEdited)
     TErrorListClass errors;
     reader.OpenCase(QStringLiteral("001wpre.itm"), &errors);
     EXPECT_EQ(reader.Data->PersData.LastName, QStringLiteral("Meier-Lutz"));
-    EXPECT_TRUE(Find<QPlainTextEdit>(&main, QStringLiteral("memPersData"))
-                    ->toPlainText()
-                    .contains(QStringLiteral("Meier-Lutz")));
+    EXPECT_TRUE(CaseBoxText(main).contains(QStringLiteral("Meier-Lutz")));
 }
 
 TEST_F(CaseWorkTest, ChangingTheDataDirectoryClosesTheCase)
@@ -390,10 +432,9 @@ TEST_F(CaseWorkTest, ChangingTheDataDirectoryClosesTheCase)
     Trigger(main, QStringLiteral("Verzeichniswechseln1"));
     EXPECT_EQ(main.CaseState, 0);
     EXPECT_EQ(main.windowTitle(), TMain::CaptionPrefix + WithoutSeparator(other.Path()));
-    auto* grid = Find<QTableWidget>(&main, QStringLiteral("sgAnswers"));
     // The new directory has no options file: the built-in layout applies again.
-    EXPECT_EQ(grid->columnCount(), 17 * 4 + 1);
-    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("-"));
+    EXPECT_EQ(Grid(main).columnCount(), 17 * 4 + 1);
+    EXPECT_EQ(GridText(main, 1, 1), QStringLiteral("-"));
     EXPECT_EQ(Session().Options.DataDir, other.Path());
 }
 
