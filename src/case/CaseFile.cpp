@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <cstdlib>
 #include <limits>
@@ -49,6 +50,20 @@ tpPersData UnusableHeader(const QString& fileName)
 }
 
 double ParseHeaderDate(const QString& text, bool& ok) { return DateToDays(ParseDate(text, DaysToDate(0), ok)); }
+
+// Parts of a line as views, kept on the stack for the usual lengths: the
+// lists of a split cost more than reading the answers in them.
+using TViews = QVarLengthArray<QStringView, 64>;
+
+// Like QStringView::split, empty parts kept.
+void SplitView(QStringView text, QChar separator, TViews& parts)
+{
+    parts.clear();
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(separator, start)) >= 0; start = end + 1)
+        parts.append(text.sliced(start, end - start));
+    parts.append(text.sliced(start));
+}
 
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
@@ -202,11 +217,13 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
 {
     // Views into the line: a case has hundreds of answers, and the filter of
     // the catalogue reads thousands of cases.
-    QList<QStringView> parts = QStringView(line).split(FieldSeparator);
+    TViews parts;
+    SplitView(line, FieldSeparator, parts);
     // The older layout has no separator after the situation marker; its
     // first dimension is the tail of part 0.
     if (parts[0].size() > 5)
         parts.insert(1, parts[0].right(2 * CurrentItemCount - 1));
+    TViews pieces;
 
     for (int d = 1; d <= CurrentDimensionCount; ++d) {
         if (d >= parts.size()) {
@@ -216,7 +233,7 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
                          .arg(d));
             return false;
         }
-        const QList<QStringView> pieces = parts[d].split(QLatin1Char(' '));
+        SplitView(parts[d], QLatin1Char(' '), pieces);
         for (int i = 1; i <= CurrentItemCount; ++i) {
             QString failure = QStringLiteral("kein Wert vorhanden");
             if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))

@@ -38,13 +38,30 @@ void TCsvWriter::Text(const QString& text)
     Content.append('"');
 }
 
+namespace {
+
+// The shortest text that reads back as the same float, as std::to_chars
+// gives it. Most values of an export are whole numbers, whose text is their
+// digits as long as the exponent form ("1e+05") is not shorter, that is
+// below 100000; those are written without the general conversion.
+char* ShortestText(float value, char* first, char* last)
+{
+    constexpr float DigitsOnlyBelow = 100000.0f;
+    const bool negativeZero = value == 0.0f && std::signbit(value);
+    if (std::fabs(value) < DigitsOnlyBelow && value == std::trunc(value) && !negativeZero)
+        return std::to_chars(first, last, int(value)).ptr;
+    return std::to_chars(first, last, value).ptr;
+}
+
+}  // namespace
+
 QByteArray CsvNumberText(float value, char decimalMark)
 {
     if (!std::isfinite(value))
         return QByteArray();
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QByteArray text(buffer, int(result.ptr - buffer));
+    const char* end = ShortestText(value, buffer, buffer + sizeof buffer);
+    QByteArray text(buffer, int(end - buffer));
     if (decimalMark != '.')
         text.replace('.', decimalMark);
     return text;
@@ -57,10 +74,10 @@ void TCsvWriter::Number(float value)
         return;
     // Straight into the table: an export writes millions of numbers.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char* end = ShortestText(value, buffer, buffer + sizeof buffer);
     if (Mode == TCsvDialect::Excel)
-        std::replace(buffer, result.ptr, '.', ',');
-    Content.append(buffer, qsizetype(result.ptr - buffer));
+        std::replace(buffer, end, '.', ',');
+    Content.append(buffer, qsizetype(end - buffer));
 }
 
 void TCsvWriter::Integer(long long value)

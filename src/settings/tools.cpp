@@ -358,7 +358,33 @@ QString ReplaceChars(const QString& text, const QString& characters, QChar repla
     return result;
 }
 
-QString OemToAnsi(const QByteArray& oemBytes) { return OemCodec()->toUnicode(oemBytes); }
+namespace {
+
+// The code page maps every byte to one character of its own, so the codec's
+// answer for the 256 bytes, taken once, decodes any text by lookup; a
+// converter per call cost as much as splitting the lines of a case.
+const QString& OemCharacters()
+{
+    static const QString characters = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        return OemCodec()->toUnicode(bytes);
+    }();
+    return characters;
+}
+
+}  // namespace
+
+QString OemToAnsi(const QByteArray& oemBytes)
+{
+    const QChar* characters = OemCharacters().constData();
+    QString text(oemBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : oemBytes)
+        *out++ = characters[static_cast<unsigned char>(byte)];
+    return text;
+}
 
 QByteArray AnsiToOem(const QString& text) { return OemCodec()->fromUnicode(text); }
 
