@@ -364,12 +364,12 @@ void TZAClass::StoreRow(const TRowFields& fields)
 
 void TZAClass::FinishReading() {}
 
-bool TZAClass::IsHeader(const QString& line) const
+bool TZAClass::IsHeader(const QString& line, bool literalName) const
 {
     // The block name is a pattern of its own; the names of the kinds hold no
     // pattern characters and are plain prefixes. Should a name ever be no
     // valid pattern, it is looked for literally.
-    if (!HasPatternCharacters(Name))
+    if (literalName)
         return line.startsWith(Name) && line.size() > Name.size() && line[Name.size()] == QLatin1Char(':');
     QRegularExpression header = CompiledOnce(QRegularExpression(QLatin1Char('^') + Name + QLatin1Char(':')));
     if (!header.isValid())
@@ -381,6 +381,7 @@ bool TZAClass::IsHeader(const QString& line) const
 int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit)
 {
     Clear();
+    const bool literalName = !HasPatternCharacters(Name);
     int taken = 0;
     qsizetype index = 0;
     QString line;
@@ -388,7 +389,7 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErr
     try {
         while (index < lines.size()) {
             line = lines[index++];
-            if (!IsHeader(line))
+            if (!IsHeader(line, literalName))
                 continue;
             int takenInBlock = 0;
             while (index < lines.size() && !lines[index].isEmpty() && (blockLimit < 0 || takenInBlock < blockLimit)) {

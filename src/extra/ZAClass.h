@@ -154,7 +154,7 @@ protected:
     QString ReadErrorFormat = QStringLiteral("%1 Zeile %2: %3");
 
 private:
-    bool IsHeader(const QString& line) const;
+    bool IsHeader(const QString& line, bool literalName) const;
 };
 
 // A decimal number with "." as the decimal point (leading blanks, a sign and an
