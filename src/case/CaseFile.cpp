@@ -58,10 +58,16 @@ using TViews = QVarLengthArray<QStringView, 64>;
 // Like QStringView::split, empty parts kept.
 void SplitView(QStringView text, QChar separator, TViews& parts)
 {
+    // One pass over the characters: the parts are a few characters long, too
+    // short for a search per part to pay off.
     parts.clear();
     qsizetype start = 0;
-    for (qsizetype end; (end = text.indexOf(separator, start)) >= 0; start = end + 1)
-        parts.append(text.sliced(start, end - start));
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        if (text[n] != separator)
+            continue;
+        parts.append(text.sliced(start, n - start));
+        start = n + 1;
+    }
     parts.append(text.sliced(start));
 }
 
@@ -183,7 +189,8 @@ QStringList TDataClass::LoadFile(const QString& name, TErrorListClass& errors)
 {
     const QString path = DataDirectory + name;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read in one go: the device's own buffer would only be one more copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         // Both the header and the answers are missing, as two separate reads
         // of the file would report.
         const QString failure = ReadFailure(path, file);

@@ -263,8 +263,9 @@ bool IsDecimalMark(char16_t c) { return c == u'.' || c == u','; }
 
 bool HasPatternCharacters(const QString& text)
 {
+    static constexpr QStringView special = u"\\^$.|?*+()[]{}";
     for (const QChar c : text)
-        if (QStringView(u"\\^$.|?*+()[]{}").contains(c))
+        if (special.contains(c))
             return true;
     return false;
 }
@@ -370,7 +371,7 @@ bool TZAClass::IsHeader(const QString& line, bool literalName) const
     // pattern characters and are plain prefixes. Should a name ever be no
     // valid pattern, it is looked for literally.
     if (literalName)
-        return line.startsWith(Name) && line.size() > Name.size() && line[Name.size()] == QLatin1Char(':');
+        return line.size() > Name.size() && line[Name.size()] == QLatin1Char(':') && line.startsWith(Name);
     QRegularExpression header = CompiledOnce(QRegularExpression(QLatin1Char('^') + Name + QLatin1Char(':')));
     if (!header.isValid())
         header =
@@ -384,17 +385,14 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErr
     const bool literalName = !HasPatternCharacters(Name);
     int taken = 0;
     qsizetype index = 0;
-    QString line;
     TRowFields fields;
     try {
         while (index < lines.size()) {
-            line = lines[index++];
-            if (!IsHeader(line, literalName))
+            if (!IsHeader(lines[index++], literalName))
                 continue;
             int takenInBlock = 0;
             while (index < lines.size() && !lines[index].isEmpty() && (blockLimit < 0 || takenInBlock < blockLimit)) {
-                line = lines[index++];
-                if (!ParseRow(line, fields) || !AcceptsRow(fields))
+                if (!ParseRow(lines[index++], fields) || !AcceptsRow(fields))
                     continue;
                 // The row counts before it is stored, so a refused key still
                 // shows that the block was there.
@@ -404,7 +402,8 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErr
             }
         }
     } catch (const EMerlaError& error) {
-        AddError(errors, QFileInfo(fileName).fileName(), ReadErrorFormat.arg(Title, line, error.Message()));
+        // Only storing a row raises, so the line read last is that row.
+        AddError(errors, QFileInfo(fileName).fileName(), ReadErrorFormat.arg(Title, lines[index - 1], error.Message()));
     }
     FinishReading();
     return taken;

@@ -59,11 +59,24 @@ struct TSpoiledCells {
     }
 };
 
+// Each text as the cell the writer makes of it.
+QList<QByteArray> TextCells(const QStringList& texts, TCsvDialect dialect)
+{
+    QList<QByteArray> cells;
+    for (const QString& text : texts) {
+        TCsvWriter cell(dialect, false);
+        cell.Text(text);
+        cells.append(cell.Bytes());
+    }
+    return cells;
+}
+
 }  // namespace
 
 TExportTable::TExportTable(const TOptionsClass& options, const TExportChoices& choices)
     : Options(options), Choices(choices), Situations(SituationCodes(options)), Dimensions(DimensionCodes(options)),
-      Kinds(KindsInUse(options))
+      Kinds(KindsInUse(options)), SituationCells(TextCells(Situations, choices.Dialect)),
+      DimensionCells(TextCells(Dimensions, choices.Dialect))
 {
 }
 
@@ -226,8 +239,8 @@ void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
     for (int s = 1; s <= Situations.size(); ++s)
         for (int d = 1; d <= Dimensions.size(); ++d) {
             out.Cells(head);
-            out.Text(Situations[s - 1]);
-            out.Text(Dimensions[d - 1]);
+            out.Cells(SituationCells[s - 1]);
+            out.Cells(DimensionCells[d - 1]);
             WriteValue(spoiled.Cell[s][d] ? Options.MissingMark : scores[s][d], out);
             out.EndRow();
         }

@@ -42,6 +42,10 @@ private:
     QStringList Situations;
     QStringList Dimensions;
     QList<int> Kinds;
+    // The situation and dimension cells of the long table as written; they
+    // repeat in every row, so they are encoded once.
+    QList<QByteArray> SituationCells;
+    QList<QByteArray> DimensionCells;
 
     void WriteValue(float value, TCsvWriter& out) const;
     void WriteCaseHead(const TDataClass& data, TCsvWriter& out) const;
