@@ -67,16 +67,25 @@ QByteArray CsvNumberText(float value, char decimalMark)
     return text;
 }
 
+char* TCsvWriter::StartCellIn(char* buffer)
+{
+    if (RowStarted)
+        *buffer++ = Separator;
+    RowStarted = true;
+    return buffer;
+}
+
 void TCsvWriter::Number(float value)
 {
-    StartCell();
-    if (!std::isfinite(value))
-        return;
     // Straight into the table: an export writes millions of numbers.
-    char buffer[32];
-    char* end = ShortestText(value, buffer, buffer + sizeof buffer);
-    if (Mode == TCsvDialect::Excel)
-        std::replace(buffer, end, '.', ',');
+    char buffer[40];
+    char* end = StartCellIn(buffer);
+    if (std::isfinite(value)) {
+        char* const digits = end;
+        end = ShortestText(value, digits, buffer + sizeof buffer);
+        if (Mode == TCsvDialect::Excel)
+            std::replace(digits, end, '.', ',');
+    }
     Content.append(buffer, qsizetype(end - buffer));
 }
 
@@ -99,7 +108,11 @@ void TCsvWriter::Date(const QDate& date)
     Content.append(buffer, length);
 }
 
-void TCsvWriter::Empty() { StartCell(); }
+void TCsvWriter::Empty()
+{
+    char buffer[1];
+    Content.append(buffer, qsizetype(StartCellIn(buffer) - buffer));
+}
 
 void TCsvWriter::Cells(const QByteArray& cells)
 {

@@ -41,6 +41,9 @@ private:
     int RowCount = 0;
 
     void StartCell();
+    // Writes the separator the next cell needs into buffer; returns where
+    // the cell's text goes. Cell and separator then go in with one append.
+    char* StartCellIn(char* buffer);
 };
 
 // The shortest text that reads back as the same single-precision value, with
