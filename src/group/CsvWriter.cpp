@@ -12,10 +12,35 @@ TCsvWriter::TCsvWriter(TCsvDialect dialect, bool withMark)
         Content.append("\xEF\xBB\xBF");
 }
 
+void TCsvWriter::Put(const char* data, qsizetype size)
+{
+    if (PendingSize + size > qsizetype(Pending.size())) {
+        Flush();
+        if (size > qsizetype(Pending.size())) {
+            Content.append(data, size);
+            return;
+        }
+    }
+    std::copy(data, data + size, Pending.data() + PendingSize);
+    PendingSize += size;
+}
+
+void TCsvWriter::Flush() const
+{
+    Content.append(Pending.data(), PendingSize);
+    PendingSize = 0;
+}
+
+const QByteArray& TCsvWriter::Bytes() const
+{
+    Flush();
+    return Content;
+}
+
 void TCsvWriter::StartCell()
 {
     if (RowStarted)
-        Content.append(Separator);
+        Put(Separator);
     RowStarted = true;
 }
 
@@ -30,12 +55,13 @@ void TCsvWriter::Text(const QString& text)
     const bool quote = bytes.contains(Separator) || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')
                        || bytes.startsWith(' ') || bytes.endsWith(' ');
     if (!quote) {
-        Content.append(bytes);
+        Put(bytes.constData(), bytes.size());
         return;
     }
-    Content.append('"');
-    Content.append(bytes.replace("\"", "\"\""));
-    Content.append('"');
+    bytes.replace("\"", "\"\"");
+    Put('"');
+    Put(bytes.constData(), bytes.size());
+    Put('"');
 }
 
 namespace {
@@ -86,13 +112,13 @@ void TCsvWriter::Number(float value)
         if (Mode == TCsvDialect::Excel)
             std::replace(digits, end, '.', ',');
     }
-    Content.append(buffer, qsizetype(end - buffer));
+    Put(buffer, qsizetype(end - buffer));
 }
 
 void TCsvWriter::Integer(long long value)
 {
-    StartCell();
-    Content.append(QByteArray::number(value));
+    char buffer[24];
+    Put(buffer, qsizetype(std::to_chars(StartCellIn(buffer), buffer + sizeof buffer, value).ptr - buffer));
 }
 
 void TCsvWriter::Date(const QDate& date)
@@ -105,24 +131,24 @@ void TCsvWriter::Date(const QDate& date)
         Mode == TCsvDialect::Excel
             ? std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day(), date.month(), date.year())
             : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    Content.append(buffer, length);
+    Put(buffer, length);
 }
 
 void TCsvWriter::Empty()
 {
     char buffer[1];
-    Content.append(buffer, qsizetype(StartCellIn(buffer) - buffer));
+    Put(buffer, qsizetype(StartCellIn(buffer) - buffer));
 }
 
 void TCsvWriter::Cells(const QByteArray& cells)
 {
     StartCell();
-    Content.append(cells);
+    Put(cells.constData(), cells.size());
 }
 
 void TCsvWriter::EndRow()
 {
-    Content.append("\r\n");
+    Put("\r\n", 2);
     RowStarted = false;
     ++RowCount;
 }
