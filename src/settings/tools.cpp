@@ -374,9 +374,8 @@ const QString& OemCharacters()
     return characters;
 }
 
-}  // namespace
-
-QString OemToAnsi(const QByteArray& oemBytes)
+// Decodes the bytes of the code page by lookup.
+QString OemText(QByteArrayView oemBytes)
 {
     const QChar* characters = OemCharacters().constData();
     QString text(oemBytes.size(), Qt::Uninitialized);
@@ -386,6 +385,10 @@ QString OemToAnsi(const QByteArray& oemBytes)
     return text;
 }
 
+}  // namespace
+
+QString OemToAnsi(const QByteArray& oemBytes) { return OemText(oemBytes); }
+
 QByteArray AnsiToOem(const QString& text) { return OemCodec()->fromUnicode(text); }
 
 QString AnsiDecode(const QByteArray& ansiBytes) { return AnsiCodec()->toUnicode(ansiBytes); }
@@ -394,15 +397,21 @@ QByteArray AnsiEncode(const QString& text) { return AnsiCodec()->fromUnicode(tex
 
 QStringList SplitLines(const QByteArray& bytes)
 {
-    // The code page has one byte per character, so the whole text is decoded
-    // in one go and split afterwards; converting line by line costs a
-    // converter per line.
-    QStringList lines = OemToAnsi(bytes).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // Each line is decoded straight from the bytes (the code page has one
+    // byte per character), without a decoded copy of the whole text first.
+    QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const qsizetype next = end + 1;
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.append(OemText(QByteArrayView(bytes).sliced(start, end - start)));
+        start = next;
+    }
     return lines;
 }
 
