@@ -232,8 +232,11 @@ void TZAClass::SetRowCount(int n) { RowCount = n; }
 
 void TZAClass::Clear()
 {
+    // Null cells are left alone: loading a case clears every table twice.
     for (std::size_t row = 0; row < Texts.size(); ++row) {
-        std::fill(Texts[row].begin(), Texts[row].end(), QString());
+        for (QString& text : Texts[row])
+            if (!text.isNull())
+                text = QString();
         std::fill(Values[row].begin(), Values[row].end(), MissingMark);
     }
 }
