@@ -12,17 +12,13 @@ TCsvWriter::TCsvWriter(TCsvDialect dialect, bool withMark)
         Content.append("\xEF\xBB\xBF");
 }
 
-void TCsvWriter::Put(const char* data, qsizetype size)
+void TCsvWriter::PutBeyondPending(const char* data, qsizetype size)
 {
-    if (PendingSize + size > qsizetype(Pending.size())) {
-        Flush();
-        if (size > qsizetype(Pending.size())) {
-            Content.append(data, size);
-            return;
-        }
-    }
-    std::copy(data, data + size, Pending.data() + PendingSize);
-    PendingSize += size;
+    Flush();
+    if (size > qsizetype(Pending.size()))
+        Content.append(data, size);
+    else
+        Put(data, size);
 }
 
 void TCsvWriter::Flush() const

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 enum class TCsvDialect { Standard, Excel };
@@ -46,8 +47,16 @@ private:
     bool RowStarted = false;
     int RowCount = 0;
 
-    void Put(const char* data, qsizetype size);
+    // Inline, as a table of 10,000 cases takes millions of pieces.
+    void Put(const char* data, qsizetype size)
+    {
+        if (PendingSize + size > qsizetype(Pending.size()))
+            return PutBeyondPending(data, size);
+        std::copy(data, data + size, Pending.data() + PendingSize);
+        PendingSize += size;
+    }
     void Put(char c) { Put(&c, 1); }
+    void PutBeyondPending(const char* data, qsizetype size);
     void Flush() const;
     void StartCell();
     // Writes the separator the next cell needs into buffer; returns where

@@ -59,15 +59,17 @@ struct TSpoiledCells {
     }
 };
 
-// Each text as the cell the writer makes of it.
-QList<QByteArray> TextCells(const QStringList& texts, TCsvDialect dialect)
+// The situation and dimension cells of every row of the long table.
+QList<QByteArray> LongCodeCells(const QStringList& situations, const QStringList& dimensions, TCsvDialect dialect)
 {
     QList<QByteArray> cells;
-    for (const QString& text : texts) {
-        TCsvWriter cell(dialect, false);
-        cell.Text(text);
-        cells.append(cell.Bytes());
-    }
+    for (const QString& situation : situations)
+        for (const QString& dimension : dimensions) {
+            TCsvWriter pair(dialect, false);
+            pair.Text(situation);
+            pair.Text(dimension);
+            cells.append(pair.Bytes());
+        }
     return cells;
 }
 
@@ -75,8 +77,7 @@ QList<QByteArray> TextCells(const QStringList& texts, TCsvDialect dialect)
 
 TExportTable::TExportTable(const TOptionsClass& options, const TExportChoices& choices)
     : Options(options), Choices(choices), Situations(SituationCodes(options)), Dimensions(DimensionCodes(options)),
-      Kinds(KindsInUse(options)), SituationCells(TextCells(Situations, choices.Dialect)),
-      DimensionCells(TextCells(Dimensions, choices.Dialect))
+      Kinds(KindsInUse(options)), CodeCells(LongCodeCells(Situations, Dimensions, choices.Dialect))
 {
 }
 
@@ -239,8 +240,7 @@ void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
     for (int s = 1; s <= Situations.size(); ++s)
         for (int d = 1; d <= Dimensions.size(); ++d) {
             out.Cells(head);
-            out.Cells(SituationCells[s - 1]);
-            out.Cells(DimensionCells[d - 1]);
+            out.Cells(CodeCells[(s - 1) * Dimensions.size() + d - 1]);
             WriteValue(spoiled.Cell[s][d] ? Options.MissingMark : scores[s][d], out);
             out.EndRow();
         }
