@@ -47,7 +47,8 @@ public:
     // A value cell: an optional "-", digits, one optional "." or "," and digits;
     // possibly empty.
     QStringView Value();
-    // Nothing follows but at most one final line feed.
+    // Nothing follows, or one final line feed only (the end of a line as
+    // regular expressions see it).
     bool AtEnd() const;
 
 private:
