@@ -6,7 +6,6 @@
 #include "case/PersDatIndex.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -59,6 +58,28 @@ constexpr int PersDatHeaderLines = 3;
 // code page and never converted.
 const QByteArray CriteriaHeading = QByteArrayLiteral("Pers\"nliche Angaben:\r\n");
 
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A criterion line: "$$", a number of one or two digits, a blank and a text
+// of digits and points, of which the run is taken; anything may follow. By
+// hand, as a pattern match per line was a tenth of loading a case.
+bool ParseCriterionLine(QStringView line, int& number, QStringView& text)
+{
+    if (!line.startsWith(QLatin1String("$$")))
+        return false;
+    qsizetype pos = 2;
+    number = 0;
+    while (pos < line.size() && pos < 4 && IsDigit(line[pos]))
+        number = number * 10 + (line[pos++].unicode() - u'0');
+    if (pos == 2 || pos >= line.size() || line[pos] != QLatin1Char(' '))
+        return false;
+    const qsizetype start = ++pos;
+    while (pos < line.size() && (IsDigit(line[pos]) || line[pos] == QLatin1Char('.')))
+        ++pos;
+    text = line.sliced(start, pos - start);
+    return !text.isEmpty();
+}
+
 QString CriterionLine(int number, const QString& value) { return QStringLiteral("$$%1 %2").arg(number).arg(value); }
 
 }  // namespace
@@ -90,18 +111,13 @@ bool TDataClass::ReadCriteria(const QString& name, TErrorListClass& errors)
 
 bool TDataClass::ReadCriteriaFromLines(const QStringList& lines)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\$\\$([\\d]{1,2}) ([\\d\\.]+)"));
     bool found = false;
     for (qsizetype index = PersDatHeaderLines; index < lines.size(); ++index) {
-        if (!lines[index].startsWith(QLatin1String("$$")))
+        int n = 0;
+        QStringView text;
+        if (!ParseCriterionLine(lines[index], n, text) || n < 1 || n > MaxCriteria)
             continue;
-        const QRegularExpressionMatch match = pattern.match(lines[index]);
-        if (!match.hasMatch())
-            continue;
-        const int n = match.captured(1).toInt();
-        if (n < 1 || n > MaxCriteria)
-            continue;
-        CriterionTexts[n] = match.captured(2).left(CriterionTextLength);
+        CriterionTexts[n] = text.left(CriterionTextLength).toString();
         CriterionPresent[n] = true;
         found = true;
     }
@@ -129,17 +145,17 @@ void TDataClass::CopyCriteriaFrom(const TDataClass& source)
 QString TDataClass::FindLegacyPersDat(const QString& personKey) const
 {
     // Data directories come from Windows, where the letter case of a name
-    // does not matter.
+    // does not matter. Within a listing or a group run the directory's
+    // snapshot answers without a file-system call per case.
     const QString name = personKey + QStringLiteral("PERS.DAT");
-    if (QFileInfo::exists(DataDirectory + name))
+    const TPersDatIndexScope* index = TPersDatIndexScope::Active(DataDirectory);
+    if (index ? index->Contains(name) : QFileInfo::exists(DataDirectory + name))
         return name;
     // A name pattern in the key would match other persons' files.
     for (const QChar c : personKey)
         if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']'))
             return QString();
-    if (const std::optional<QString> indexed = TPersDatIndexScope::Find(DataDirectory, name))
-        return *indexed;
-    return ListFiles(DataDirectory, {name}).value(0);
+    return index ? index->Find(name) : ListFiles(DataDirectory, {name}).value(0);
 }
 
 void TDataClass::ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors)

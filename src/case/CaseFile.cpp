@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <cstdlib>
 #include <limits>
@@ -49,6 +50,26 @@ tpPersData UnusableHeader(const QString& fileName)
 }
 
 double ParseHeaderDate(const QString& text, bool& ok) { return DateToDays(ParseDate(text, DaysToDate(0), ok)); }
+
+// Parts of a line as views, kept on the stack for the usual lengths: the
+// lists of a split cost more than reading the answers in them.
+using TViews = QVarLengthArray<QStringView, 64>;
+
+// Like QStringView::split, empty parts kept.
+void SplitView(QStringView text, QChar separator, TViews& parts)
+{
+    // One pass over the characters: the parts are a few characters long, too
+    // short for a search per part to pay off.
+    parts.clear();
+    qsizetype start = 0;
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        if (text[n] != separator)
+            continue;
+        parts.append(text.sliced(start, n - start));
+        start = n + 1;
+    }
+    parts.append(text.sliced(start));
+}
 
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
@@ -168,7 +189,8 @@ QStringList TDataClass::LoadFile(const QString& name, TErrorListClass& errors)
 {
     const QString path = DataDirectory + name;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read in one go: the device's own buffer would only be one more copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         // Both the header and the answers are missing, as two separate reads
         // of the file would report.
         const QString failure = ReadFailure(path, file);
@@ -202,11 +224,13 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
 {
     // Views into the line: a case has hundreds of answers, and the filter of
     // the catalogue reads thousands of cases.
-    QList<QStringView> parts = QStringView(line).split(FieldSeparator);
+    TViews parts;
+    SplitView(line, FieldSeparator, parts);
     // The older layout has no separator after the situation marker; its
     // first dimension is the tail of part 0.
     if (parts[0].size() > 5)
         parts.insert(1, parts[0].right(2 * CurrentItemCount - 1));
+    TViews pieces;
 
     for (int d = 1; d <= CurrentDimensionCount; ++d) {
         if (d >= parts.size()) {
@@ -216,7 +240,7 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
                          .arg(d));
             return false;
         }
-        const QList<QStringView> pieces = parts[d].split(QLatin1Char(' '));
+        SplitView(parts[d], QLatin1Char(' '), pieces);
         for (int i = 1; i <= CurrentItemCount; ++i) {
             QString failure = QStringLiteral("kein Wert vorhanden");
             if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))

@@ -73,18 +73,24 @@ bool TDataClass::AnswersComplete() const
 tpAnswers TDataClass::AnswersAsStored() const
 {
     tpAnswers stored = Answers;
+    SignAsStored(stored);
+    return stored;
+}
+
+void TDataClass::SignAsStored(tpAnswers& answers) const
+{
     for (int s = 1; s <= SituationCount; ++s)
         for (int d = 1; d <= CurrentDimensionCount; ++d)
             for (int i = 1; i <= CurrentItemCount; ++i) {
                 // Answers are read as -127..127, so the absolute value fits.
-                const int a = std::abs(int(stored[s][d][i]));
+                const int a = std::abs(int(answers[s][d][i]));
                 const bool negate = Bipolar && ItemIsResource[d][i] == 0 && a != NotAnswered;
-                stored[s][d][i] = std::int8_t(negate ? -a : a);
+                answers[s][d][i] = std::int8_t(negate ? -a : a);
             }
-    return stored;
 }
 
-void TDataClass::ApplySignConvention() { Answers = AnswersAsStored(); }
+// In place: every case loaded and scored passes here twice.
+void TDataClass::ApplySignConvention() { SignAsStored(Answers); }
 
 QString TDataClass::CaseSummary() const
 {

@@ -293,6 +293,8 @@ private:
     bool AdditionalDataFound = false;
 
     void FillCriterionTables();
+    // The sign convention applied to answers of this case's layout.
+    void SignAsStored(tpAnswers& answers) const;
     void RunCaseLoad(const QString& name, TErrorListClass& errors, const std::function<QStringList()>& readAnswerFile);
     bool ReadSituationLine(const QString& name, int situation, const QString& line, TErrorListClass& errors);
     void ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -66,7 +67,7 @@ struct TScanKind {
     QByteArray KeyPrefix;
     int Rows = 0;
     int Cols = 0;
-    // Rows are read by the shared row pattern and the header is a plain
+    // Rows are read by the shared row layout and the header is a plain
     // prefix; Fremdeinschätzung and FAST read their rows their own way.
     bool Scanned = true;
     // The outcome of a file without a block of this kind.

@@ -21,14 +21,6 @@ TPersDatIndexScope::TPersDatIndexScope(const QString& directory)
 
 TPersDatIndexScope::~TPersDatIndexScope() { ActivePersDatIndex = Outer; }
 
-std::optional<QString> TPersDatIndexScope::Find(const QString& directory, const QString& name)
-{
-    const TPersDatIndexScope* index = Active(directory);
-    if (!index)
-        return std::nullopt;
-    return index->Find(name);
-}
-
 const TPersDatIndexScope* TPersDatIndexScope::Active(const QString& directory)
 {
     const TPersDatIndexScope* index = ActivePersDatIndex;

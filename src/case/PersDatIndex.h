@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 // While a catalogue listing runs, the personal-data files of its directory
 // are looked up in one listing taken at its start, not by a directory scan
 // per case: with the scan a filtered listing grew with the square of the
@@ -17,13 +15,12 @@ public:
     TPersDatIndexScope(const TPersDatIndexScope&) = delete;
     TPersDatIndexScope& operator=(const TPersDatIndexScope&) = delete;
 
-    // The first name of the directory equal to name ignoring letter case
-    // ("" for none) when a scope of that directory is active, else nullopt.
-    static std::optional<QString> Find(const QString& directory, const QString& name);
     // The active scope of the directory, or nullptr.
     static const TPersDatIndexScope* Active(const QString& directory);
     // The first name equal to name ignoring letter case, "" for none.
     QString Find(const QString& name) const;
+    // Whether the directory holds exactly this name.
+    bool Contains(const QString& name) const { return Names.contains(name); }
     bool IsEmpty() const { return Names.isEmpty(); }
 
 private:

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -231,8 +232,11 @@ void TZAClass::SetRowCount(int n) { RowCount = n; }
 
 void TZAClass::Clear()
 {
+    // Null cells are left alone: loading a case clears every table twice.
     for (std::size_t row = 0; row < Texts.size(); ++row) {
-        std::fill(Texts[row].begin(), Texts[row].end(), QString());
+        for (QString& text : Texts[row])
+            if (!text.isNull())
+                text = QString();
         std::fill(Values[row].begin(), Values[row].end(), MissingMark);
     }
 }
@@ -249,75 +253,160 @@ bool TZAClass::IsValid()
     return AllValid;
 }
 
-QString TZAClass::ValuePattern() { return QStringLiteral("(-?\\d*[\\.,]?\\d*)"); }
+namespace {
 
-QRegularExpression TZAClass::RowPattern() const
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool IsWordCharacter(char16_t c)
 {
-    QString pattern = QLatin1Char('^') + QRegularExpression::escape(KeyPrefix) + QStringLiteral("(-?\\w*)");
-    for (int col = 0; col < ColCount; ++col)
-        pattern += QLatin1Char(' ') + ValuePattern();
-    return QRegularExpression(pattern);
+    return IsDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
 }
 
-bool TZAClass::AcceptsRow(const QRegularExpressionMatch& match) const
+bool IsDecimalMark(char16_t c) { return c == u'.' || c == u','; }
+
+bool HasPatternCharacters(const QString& text)
+{
+    static constexpr QStringView special = u"\\^$.|?*+()[]{}";
+    for (const QChar c : text)
+        if (special.contains(c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// --- reading row lines -------------------------------------------------------------
+
+bool TRowReader::Skip(QStringView text)
+{
+    if (!Line.sliced(Pos).startsWith(text))
+        return false;
+    Pos += text.size();
+    return true;
+}
+
+bool TRowReader::Skip(QChar c)
+{
+    if (Pos >= Line.size() || Line[Pos] != c)
+        return false;
+    ++Pos;
+    return true;
+}
+
+bool TRowReader::NextIs(bool (*test)(char16_t)) const { return Pos < Line.size() && test(Line[Pos].unicode()); }
+
+QStringView TRowReader::Digit()
+{
+    const qsizetype start = Pos;
+    if (NextIs(IsDigit))
+        ++Pos;
+    return Run(start);
+}
+
+QStringView TRowReader::Digits()
+{
+    const qsizetype start = Pos;
+    while (NextIs(IsDigit))
+        ++Pos;
+    return Run(start);
+}
+
+QStringView TRowReader::Word()
+{
+    const qsizetype start = Pos;
+    Skip(QLatin1Char('-'));
+    while (NextIs(IsWordCharacter))
+        ++Pos;
+    return Run(start);
+}
+
+QStringView TRowReader::Value()
+{
+    const qsizetype start = Pos;
+    Skip(QLatin1Char('-'));
+    Digits();
+    if (NextIs(IsDecimalMark))
+        ++Pos;
+    Digits();
+    return Run(start);
+}
+
+bool TRowReader::AtEnd() const
+{
+    return Pos == Line.size() || (Pos + 1 == Line.size() && Line[Pos] == QLatin1Char('\n'));
+}
+
+bool TZAClass::ParseRow(QStringView line, TRowFields& fields) const
+{
+    TRowReader reader(line);
+    if (!reader.Skip(KeyPrefix))
+        return false;
+    fields.Key = reader.Word();
+    fields.Values.clear();
+    for (int col = 0; col < ColCount; ++col) {
+        if (!reader.Skip(QLatin1Char(' ')))
+            return false;
+        fields.Values.append(reader.Value());
+    }
+    return true;
+}
+
+bool TZAClass::AcceptsRow(const TRowFields& fields) const
 {
     bool whole = false;
-    const int key = match.captured(1).toInt(&whole);
+    const int key = fields.Key.toInt(&whole);
     return whole && key > 0;
 }
 
-void TZAClass::StoreRow(const QRegularExpressionMatch& match)
+void TZAClass::StoreRow(const TRowFields& fields)
 {
     // SetText refuses a key beyond the table with the message of the program.
-    const int row = match.captured(1).toInt() - 1;
+    const int row = fields.Key.toInt() - 1;
     for (int col = 0; col < ColCount; ++col)
-        SetText(row, col, match.captured(col + 2));
+        SetText(row, col, fields.Values[col].toString());
 }
 
 void TZAClass::FinishReading() {}
 
-int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit)
+bool TZAClass::IsHeader(const QString& line, bool literalName) const
 {
-    // The block name is a pattern of its own; should it ever be no valid
-    // pattern, it is looked for literally.
+    // The block name is a pattern of its own; the names of the kinds hold no
+    // pattern characters and are plain prefixes. Should a name ever be no
+    // valid pattern, it is looked for literally.
+    if (literalName)
+        return line.size() > Name.size() && line[Name.size()] == QLatin1Char(':') && line.startsWith(Name);
     QRegularExpression header = CompiledOnce(QRegularExpression(QLatin1Char('^') + Name + QLatin1Char(':')));
     if (!header.isValid())
         header =
             CompiledOnce(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(Name) + QLatin1Char(':')));
-    const QRegularExpression rowPattern = CompiledOnce(RowPattern());
-    // Every line of the file is tested against the header of every kind; a
-    // name without pattern characters is a plain prefix, tested far cheaper.
-    static const QRegularExpression patternCharacters(QStringLiteral("[\\\\^$.|?*+()\\[\\]{}]"));
-    const bool literalName = !Name.contains(patternCharacters);
-    const QString headerText = Name + QLatin1Char(':');
-    auto isHeader = [&](const QString& text) {
-        return literalName ? text.startsWith(headerText) : header.match(text).hasMatch();
-    };
+    return header.match(line).hasMatch();
+}
 
+int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit)
+{
     Clear();
+    const bool literalName = !HasPatternCharacters(Name);
     int taken = 0;
     qsizetype index = 0;
-    QString line;
+    TRowFields fields;
     try {
         while (index < lines.size()) {
-            line = lines[index++];
-            if (!isHeader(line))
+            if (!IsHeader(lines[index++], literalName))
                 continue;
             int takenInBlock = 0;
             while (index < lines.size() && !lines[index].isEmpty() && (blockLimit < 0 || takenInBlock < blockLimit)) {
-                line = lines[index++];
-                const QRegularExpressionMatch match = rowPattern.match(line);
-                if (!match.hasMatch() || !AcceptsRow(match))
+                if (!ParseRow(lines[index++], fields) || !AcceptsRow(fields))
                     continue;
                 // The row counts before it is stored, so a refused key still
                 // shows that the block was there.
                 ++taken;
                 ++takenInBlock;
-                StoreRow(match);
+                StoreRow(fields);
             }
         }
     } catch (const EMerlaError& error) {
-        AddError(errors, QFileInfo(fileName).fileName(), ReadErrorFormat.arg(Title, line, error.Message()));
+        // Only storing a row raises, so the line read last is that row.
+        AddError(errors, QFileInfo(fileName).fileName(), ReadErrorFormat.arg(Title, lines[index - 1], error.Message()));
     }
     FinishReading();
     return taken;

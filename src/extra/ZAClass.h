@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <vector>
@@ -26,6 +27,45 @@ struct tpComputedItem {
     bool operator==(const tpComputedItem&) const = default;
 };
 using tpComputedItems = QList<tpComputedItem>;
+
+// Reads a row line of a questionnaire block from left to right, one piece of
+// its layout at a time. Hand-written, as a pattern match per row cost more
+// than the rest of loading a case; digits and word characters are ASCII only.
+class TRowReader {
+public:
+    explicit TRowReader(QStringView line, qsizetype from = 0) : Line(line), Pos(from) {}
+
+    // Steps over text if the line continues with it.
+    bool Skip(QStringView text);
+    bool Skip(QChar c);
+    // One digit, or empty if none follows.
+    QStringView Digit();
+    // A run of digits, possibly empty.
+    QStringView Digits();
+    // An optional "-" and a run of letters, digits and "_".
+    QStringView Word();
+    // A value cell: an optional "-", digits, one optional "." or "," and digits;
+    // possibly empty.
+    QStringView Value();
+    // Nothing follows, or one final line feed only (the end of a line as
+    // regular expressions see it).
+    bool AtEnd() const;
+
+private:
+    bool NextIs(bool (*test)(char16_t)) const;
+    QStringView Run(qsizetype start) const { return Line.sliced(start, Pos - start); }
+
+    QStringView Line;
+    qsizetype Pos;
+};
+
+// The pieces of a row line that its kind's layout found: one or two keys and
+// the value texts, as views into the line.
+struct TRowFields {
+    QStringView Key;
+    QStringView SubKey;
+    QVarLengthArray<QStringView, 4> Values;
+};
 
 // Number of additional-questionnaire kinds (0..7).
 constexpr int ZAKindCount = 8;
@@ -101,18 +141,21 @@ protected:
     // The reading shared by all kinds; a block also ends after blockLimit rows
     // when blockLimit is not negative.
     int ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit);
-    virtual QRegularExpression RowPattern() const;
-    // Whether a matched row line counts as a row of the table.
-    virtual bool AcceptsRow(const QRegularExpressionMatch& match) const;
+    // Whether the line has the layout of a row of this kind; fills fields.
+    // The common layout: KeyPrefix, a key word, then one value per column,
+    // each after a blank; anything may follow.
+    virtual bool ParseRow(QStringView line, TRowFields& fields) const;
+    // Whether a parsed row line counts as a row of the table.
+    virtual bool AcceptsRow(const TRowFields& fields) const;
     // Stores the cells of an accepted row line.
-    virtual void StoreRow(const QRegularExpressionMatch& match);
+    virtual void StoreRow(const TRowFields& fields);
     // Runs once after a file has been read.
     virtual void FinishReading();
     // Format of an error entry from Title, the line read and the message.
     QString ReadErrorFormat = QStringLiteral("%1 Zeile %2: %3");
 
-    // The pattern of one value in a row line.
-    static QString ValuePattern();
+private:
+    bool IsHeader(const QString& line, bool literalName) const;
 };
 
 // A decimal number with "." as the decimal point (leading blanks, a sign and an

@@ -124,24 +124,39 @@ void TZAFASTClass::CopyFrom(const TZAClass& source)
     ResetView();
 }
 
-QRegularExpression TZAFASTClass::RowPattern() const
+bool TZAFASTClass::ParseRow(QStringView line, TRowFields& fields) const
 {
-    return QRegularExpression(QStringLiteral("Y(\\d)_(\\d+) ") + ValuePattern() + QLatin1Char('$'));
+    // "Y<representation>_<measure> <value>" up to the end of the line,
+    // wherever in the line it starts first.
+    for (qsizetype start = line.indexOf(QLatin1Char('Y')); start >= 0;
+         start = line.indexOf(QLatin1Char('Y'), start + 1)) {
+        TRowReader reader(line, start + 1);
+        fields.Key = reader.Digit();
+        if (fields.Key.isEmpty() || !reader.Skip(QLatin1Char('_')))
+            continue;
+        fields.SubKey = reader.Digits();
+        if (fields.SubKey.isEmpty() || !reader.Skip(QLatin1Char(' ')))
+            continue;
+        fields.Values = {reader.Value()};
+        if (reader.AtEnd())
+            return true;
+    }
+    return false;
 }
 
-bool TZAFASTClass::AcceptsRow(const QRegularExpressionMatch& match) const
+bool TZAFASTClass::AcceptsRow(const TRowFields& fields) const
 {
     bool representationOk = false;
     bool measureOk = false;
-    const int representation = match.captured(1).toInt(&representationOk);
-    const int measure = match.captured(2).toInt(&measureOk);
+    const int representation = fields.Key.toInt(&representationOk);
+    const int measure = fields.SubKey.toInt(&measureOk);
     return representationOk && measureOk && representation >= 1 && representation <= RepresentationCount && measure >= 1
            && measure <= MeasureCount;
 }
 
-void TZAFASTClass::StoreRow(const QRegularExpressionMatch& match)
+void TZAFASTClass::StoreRow(const TRowFields& fields)
 {
-    Texts[StoredCell(match.captured(1).toInt(), match.captured(2).toInt())][0] = match.captured(3);
+    Texts[StoredCell(fields.Key.toInt(), fields.SubKey.toInt())][0] = fields.Values[0].toString();
 }
 
 void TZAFASTClass::FinishReading()

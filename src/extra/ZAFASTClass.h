@@ -28,8 +28,8 @@ public:
 
 protected:
     int StoredRow(int row) const override;
-    QRegularExpression RowPattern() const override;
-    bool AcceptsRow(const QRegularExpressionMatch& match) const override;
-    void StoreRow(const QRegularExpressionMatch& match) override;
+    bool ParseRow(QStringView line, TRowFields& fields) const override;
+    bool AcceptsRow(const TRowFields& fields) const override;
+    void StoreRow(const TRowFields& fields) override;
     void FinishReading() override;
 };

@@ -62,23 +62,30 @@ QString TZAFremdClass::WriteText() const
     return rows.isEmpty() ? QString() : Name + QStringLiteral(":\r\n") + rows;
 }
 
-QRegularExpression TZAFremdClass::RowPattern() const
+bool TZAFremdClass::ParseRow(QStringView line, TRowFields& fields) const
 {
-    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(KeyPrefix) + QStringLiteral("(\\d+) ")
-                              + ValuePattern() + QLatin1Char('$'));
+    // KeyPrefix, the number of the scale and its raw value, nothing after it.
+    TRowReader reader(line);
+    if (!reader.Skip(KeyPrefix))
+        return false;
+    fields.Key = reader.Digits();
+    if (fields.Key.isEmpty() || !reader.Skip(QLatin1Char(' ')))
+        return false;
+    fields.Values = {reader.Value()};
+    return reader.AtEnd();
 }
 
-bool TZAFremdClass::AcceptsRow(const QRegularExpressionMatch& match) const
+bool TZAFremdClass::AcceptsRow(const TRowFields& fields) const
 {
     bool ok = false;
-    const int key = match.captured(1).toInt(&ok);
+    const int key = fields.Key.toInt(&ok);
     return ok && key >= 1 && key <= RowCount;
 }
 
-void TZAFremdClass::StoreRow(const QRegularExpressionMatch& match)
+void TZAFremdClass::StoreRow(const TRowFields& fields)
 {
-    const int row = match.captured(1).toInt() - 1;
-    SetText(row, RawColumn, match.captured(2));
+    const int row = fields.Key.toInt() - 1;
+    SetText(row, RawColumn, fields.Values[0].toString());
     SetText(row, ScreeningColumn, QString());
 }
 

@@ -16,8 +16,8 @@ public:
     QString ComputeScreening(int row);
 
 protected:
-    QRegularExpression RowPattern() const override;
-    bool AcceptsRow(const QRegularExpressionMatch& match) const override;
-    void StoreRow(const QRegularExpressionMatch& match) override;
+    bool ParseRow(QStringView line, TRowFields& fields) const override;
+    bool AcceptsRow(const TRowFields& fields) const override;
+    void StoreRow(const TRowFields& fields) override;
     void FinishReading() override;
 };

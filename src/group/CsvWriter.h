@@ -10,6 +10,9 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+
 enum class TCsvDialect { Standard, Excel };
 
 class TCsvWriter {
@@ -29,18 +32,36 @@ public:
     void EndRow();
 
     // The table so far, byte-order mark included for Excel.
-    const QByteArray& Bytes() const { return Content; }
+    const QByteArray& Bytes() const;
     int Rows() const { return RowCount; }
     TCsvDialect Dialect() const { return Mode; }
 
 private:
     TCsvDialect Mode;
     char Separator;
-    QByteArray Content;
+    // Cells gather in Pending and go into Content a few rows at a time: an
+    // append to the table per cell cost more than making the cell.
+    mutable QByteArray Content;
+    mutable std::array<char, 1024> Pending;
+    mutable qsizetype PendingSize = 0;
     bool RowStarted = false;
     int RowCount = 0;
 
+    // Inline, as a table of 10,000 cases takes millions of pieces.
+    void Put(const char* data, qsizetype size)
+    {
+        if (PendingSize + size > qsizetype(Pending.size()))
+            return PutBeyondPending(data, size);
+        std::copy(data, data + size, Pending.data() + PendingSize);
+        PendingSize += size;
+    }
+    void Put(char c) { Put(&c, 1); }
+    void PutBeyondPending(const char* data, qsizetype size);
+    void Flush() const;
     void StartCell();
+    // Writes the separator the next cell needs into buffer; returns where
+    // the cell's text goes. Cell and separator then go in with one append.
+    char* StartCellIn(char* buffer);
 };
 
 // The shortest text that reads back as the same single-precision value, with

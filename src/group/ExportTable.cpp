@@ -59,11 +59,25 @@ struct TSpoiledCells {
     }
 };
 
+// The situation and dimension cells of every row of the long table.
+QList<QByteArray> LongCodeCells(const QStringList& situations, const QStringList& dimensions, TCsvDialect dialect)
+{
+    QList<QByteArray> cells;
+    for (const QString& situation : situations)
+        for (const QString& dimension : dimensions) {
+            TCsvWriter pair(dialect, false);
+            pair.Text(situation);
+            pair.Text(dimension);
+            cells.append(pair.Bytes());
+        }
+    return cells;
+}
+
 }  // namespace
 
 TExportTable::TExportTable(const TOptionsClass& options, const TExportChoices& choices)
     : Options(options), Choices(choices), Situations(SituationCodes(options)), Dimensions(DimensionCodes(options)),
-      Kinds(KindsInUse(options))
+      Kinds(KindsInUse(options)), CodeCells(LongCodeCells(Situations, Dimensions, choices.Dialect))
 {
 }
 
@@ -226,8 +240,7 @@ void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
     for (int s = 1; s <= Situations.size(); ++s)
         for (int d = 1; d <= Dimensions.size(); ++d) {
             out.Cells(head);
-            out.Text(Situations[s - 1]);
-            out.Text(Dimensions[d - 1]);
+            out.Cells(CodeCells[(s - 1) * Dimensions.size() + d - 1]);
             WriteValue(spoiled.Cell[s][d] ? Options.MissingMark : scores[s][d], out);
             out.EndRow();
         }

@@ -42,6 +42,10 @@ private:
     QStringList Situations;
     QStringList Dimensions;
     QList<int> Kinds;
+    // The situation and dimension cells of each row of the long table, as
+    // written, by (situation - 1) * dimensions + dimension - 1; they repeat
+    // for every case, so they are encoded once.
+    QList<QByteArray> CodeCells;
 
     void WriteValue(float value, TCsvWriter& out) const;
     void WriteCaseHead(const TDataClass& data, TCsvWriter& out) const;

@@ -396,7 +396,36 @@ QString ReplaceChars(const QString& text, const QString& characters, QChar repla
     return result;
 }
 
-QString OemToAnsi(const QByteArray& oemBytes) { return OemCodec()->toUnicode(oemBytes); }
+namespace {
+
+// The code page maps every byte to one character of its own, so the codec's
+// answer for the 256 bytes, taken once, decodes any text by lookup; a
+// converter per call cost as much as splitting the lines of a case.
+const QString& OemCharacters()
+{
+    static const QString characters = [] {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        return OemCodec()->toUnicode(bytes);
+    }();
+    return characters;
+}
+
+// Decodes the bytes of the code page by lookup.
+QString OemText(QByteArrayView oemBytes)
+{
+    const QChar* characters = OemCharacters().constData();
+    QString text(oemBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : oemBytes)
+        *out++ = characters[static_cast<unsigned char>(byte)];
+    return text;
+}
+
+}  // namespace
+
+QString OemToAnsi(const QByteArray& oemBytes) { return OemText(oemBytes); }
 
 QByteArray AnsiToOem(const QString& text) { return OemCodec()->fromUnicode(text); }
 
@@ -406,15 +435,21 @@ QByteArray AnsiEncode(const QString& text) { return AnsiCodec()->fromUnicode(tex
 
 QStringList SplitLines(const QByteArray& bytes)
 {
-    // The code page has one byte per character, so the whole text is decoded
-    // in one go and split afterwards; converting line by line costs a
-    // converter per line.
-    QStringList lines = OemToAnsi(bytes).split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // Each line is decoded straight from the bytes (the code page has one
+    // byte per character), without a decoded copy of the whole text first.
+    QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const qsizetype next = end + 1;
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.append(OemText(QByteArrayView(bytes).sliced(start, end - start)));
+        start = next;
+    }
     return lines;
 }
 

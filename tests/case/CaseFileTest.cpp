@@ -195,6 +195,24 @@ TEST_F(CaseTest, AnswerLinesOfTheOlderLayoutAndOddValues)
          {0, 9, 2, 3},
          "007mpre.itm -> Item in Sit 1, Dim 1, Item 2 : '300' ist kein gültiger Antwortwert"},
         {"$1 \xf5"
+         "0  1 2\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 9, 1, 2},
+         "007mpre.itm -> Item in Sit 1, Dim 1, Item 2 : '' ist kein gültiger Integerwert"},  // two blanks
+        {"$1 \xf5"
+         "0 1 2\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 1, 2, 9},
+         "007mpre.itm -> Item in Sit 1, Dim 1, Item 4 : kein Wert vorhanden"},
+        {"$1 \xf5"
+         "-1 +2 0003 1 7\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {1, 2, 3, 1},
+         nullptr},  // signs, leading zeros and surplus values
+        {"$1 \xf5"
          "0 1 2 3",
          {0, 1, 2, 3},
          "007mpre.itm -> Funktion LoadFile: In der Antwortzeile der Situation 1 fehlt die Dimension 2."},

@@ -225,3 +225,82 @@ TEST(ZAClass, CopyFromTakesTextsAndNumbersOfTheSameKindOnly)
     EXPECT_EQ(larger.GetText(2, 0), "");
     EXPECT_EQ(larger.Values[2][0], options.MissingMark);
 }
+
+namespace {
+
+// Every non-empty stored cell as "row/column=text", row and column 0-based.
+QStringList FilledCells(const TZAClass& table)
+{
+    QStringList cells;
+    for (std::size_t row = 0; row < table.Texts.size(); ++row)
+        for (std::size_t col = 0; col < table.Texts[row].size(); ++col)
+            if (!table.Texts[row][col].isEmpty())
+                cells.append(QStringLiteral("%1/%2=%3").arg(row).arg(col).arg(table.Texts[row][col]));
+    return cells;
+}
+
+}  // namespace
+
+TEST(ZAClass, RowLinesOfEveryLayoutAreReadByTheirRules)
+{
+    struct Case {
+        int Kind;
+        const char* Line;  // one row line after the block header
+        int Taken;
+        QStringList Cells;
+        const char* Error;  // nullptr: none
+    };
+    const Case cases[] = {
+        // The keyed rows of most kinds: key, then one blank-led value per column.
+        {1, "$$$1 12 55", 1, {"0/0=12", "0/1=55"}, nullptr},
+        {1, "$$$2  7", 1, {"1/1=7"}, nullptr},
+        {1, "$$$3 1,5 -2.25 und mehr", 1, {"2/0=1,5", "2/1=-2.25"}, nullptr},
+        {1, "$$$3 3  4", 1, {"2/0=3"}, nullptr},
+        {1, "$$$004 - 5.", 1, {"3/0=-", "3/1=5."}, nullptr},
+        {1, "$$$4 12", 0, {}, nullptr},
+        {1, "$$$4 3.5.6 4", 0, {}, nullptr},
+        {1, "$$$x5 3 4", 0, {}, nullptr},
+        {1, "$$$5x 3 4", 0, {}, nullptr},
+        {1, "$$$-1 3 4", 0, {}, nullptr},
+        {1, "$$$0 3 4", 0, {}, nullptr},
+        {1, "$$$99999999999 3 4", 0, {}, nullptr},
+        {1, "$$$$1 3 4", 0, {}, nullptr},
+        {1, " $$$1 3 4", 0, {}, nullptr},
+        {1, "$$$1 ３ 4", 0, {}, nullptr},
+        {1, "$$$1\t3 4", 0, {}, nullptr},
+        {1, "$$$99 3 4", 1, {}, "f.itm -> Ergebnisse des PSSI: Zeile $$$99 3 4: Ungültige Zeile (98) beim Einlesen "
+                                "Ergebnisse des PSSI:"},
+        // The external rating: key and one value, nothing after it.
+        {6, "F1 40", 1, {"0/0=40", "0/1=5.71428571428571"}, nullptr},
+        {6, "F01 7", 1, {"0/0=7", "0/1=1"}, nullptr},
+        {6, "F2 40 ", 0, {}, nullptr},
+        {6, "F2 4x", 0, {}, nullptr},
+        {6, "F0 4", 0, {}, nullptr},
+        {6, "F10 4", 0, {}, nullptr},
+        {6, "Fa 4", 0, {}, nullptr},
+        // The family test: the first place in the line where a row starts.
+        {7, "Y1_2 40", 1, {"1/0=40"}, nullptr},
+        {7, "Y1_2 Y1_3 42", 1, {"2/0=42"}, nullptr},
+        {7, "Y1_2 40 ", 0, {}, nullptr},
+        {7, "Y1_22 40", 0, {}, nullptr},
+        {7, "Y12_2 40", 0, {}, nullptr},
+        {7, "Y1_ 40", 0, {}, nullptr},
+    };
+    TOptionsClass options;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const std::unique_ptr<TZAClass> table = CreateZA(c.Kind, options);
+        TErrorListClass errors;
+        const int taken =
+            table->ReadFromLines({table->Name + QLatin1Char(':'), QString::fromUtf8(c.Line)}, "f.itm", errors);
+        EXPECT_EQ(taken, c.Taken);
+        // The family test's computed flexibilities are not what this is about.
+        QStringList cells = FilledCells(*table);
+        if (c.Kind == 7)
+            cells.erase(std::remove_if(cells.begin(), cells.end(), [](const QString& cell) {
+                            return cell.split('/')[0].toInt() % 14 >= 11;
+                        }), cells.end());
+        EXPECT_EQ(cells, c.Cells);
+        EXPECT_EQ(errors, c.Error ? QStringList{QString::fromUtf8(c.Error)} : QStringList());
+    }
+}

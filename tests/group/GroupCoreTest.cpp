@@ -8,7 +8,9 @@
 
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,25 @@ TEST(CsvWriterTest, NumbersAreTheShortestTextOfTheSameFloat)
     EXPECT_EQ(CsvNumberText(48.0f, '.'), QByteArray("48"));
     EXPECT_EQ(CsvNumberText(1.0f / 3.0f, '.').toFloat(), 1.0f / 3.0f);
     EXPECT_EQ(CsvNumberText(NAN, '.'), QByteArray());
+}
+
+TEST(CsvWriterTest, WholeNumbersAreWrittenAsTheGeneralConversionWritesThem)
+{
+    // Whole numbers take a shorter way; around the point where the exponent
+    // form becomes the shorter one and for the signed zero, it must agree.
+    auto general = [](float value) {
+        char buffer[32];
+        return QByteArray(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
+    };
+    std::vector<float> values = {-0.0f, 0.0f, 1e5f, -1e5f, 99999.5f, 1e6f, 123456.0f, 16777216.0f, 3e9f, 0.5f, -2.5f};
+    for (int n = -120000; n <= 120000; ++n)
+        values.push_back(float(n));
+    for (const float value : values) {
+        ASSERT_EQ(CsvNumberText(value, '.'), general(value)) << value;
+        TCsvWriter out(TCsvDialect::Standard);
+        out.Number(value);
+        ASSERT_EQ(out.Bytes(), general(value)) << value;
+    }
 }
 
 // --- export ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,30 @@ TEST(Texts, CodePages)
     EXPECT_EQ(OemToAnsi(QByteArray("\xf5\x84")), QStringLiteral("§ä"));
     EXPECT_EQ(AnsiEncode(QStringLiteral("§ä")), QByteArray("\xa7\xe4"));
     EXPECT_EQ(SplitLines("a\r\nb\nc"), QStringList({"a", "b", "c"}));
+    // One CR before the line end is dropped, and one empty last line.
+    EXPECT_EQ(SplitLines(""), QStringList());
+    EXPECT_EQ(SplitLines("\n"), QStringList({""}));
+    EXPECT_EQ(SplitLines("a\n\n"), QStringList({"a", ""}));
+    EXPECT_EQ(SplitLines("\r"), QStringList({""}));
+    EXPECT_EQ(SplitLines("a\r\r\n\rb\r"), QStringList({"a\r", "\rb"}));
+    EXPECT_EQ(SplitLines("\x84\r\n\xf5"), QStringList({"ä", "§"}));
     EXPECT_EQ(JoinOemLines({QStringLiteral("ä"), QString()}), QByteArray("\x84\r\n\r\n"));
+}
+
+TEST(Texts, OemDecodingIsTheCodecsAnswerForEachByte)
+{
+    QTextCodec* codec = QTextCodec::codecForName("IBM 850");
+    ASSERT_NE(codec, nullptr);
+    QByteArray all;
+    QString expected;
+    for (int b = 255; b >= 0; --b) {
+        const QByteArray byte(1, char(b));
+        EXPECT_EQ(OemToAnsi(byte), codec->toUnicode(byte)) << b;
+        all += byte + "a\r\n";
+        expected += codec->toUnicode(byte) + QStringLiteral("a\r\n");
+    }
+    EXPECT_EQ(OemToAnsi(all), expected);
+    EXPECT_EQ(OemToAnsi(QByteArray()), QString());
 }
 
 TEST(ColorToHtml, ReadsBlueGreenRedFromTheLowBytes)
