@@ -242,8 +242,10 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
         }
         SplitView(parts[d], QLatin1Char(' '), pieces);
         for (int i = 1; i <= CurrentItemCount; ++i) {
-            QString failure = QStringLiteral("kein Wert vorhanden");
-            if (i <= pieces.size() && ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
+            QString failure;
+            if (i > pieces.size())
+                failure = QStringLiteral("kein Wert vorhanden");
+            else if (ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
                 continue;
             AddError(errors, name, QString::asprintf("Item in Sit %d, Dim %d, Item %d : ", s, d, i) + failure);
         }

@@ -93,6 +93,15 @@ std::optional<bool> ParseDecimalQuickly(const QString& text, long double& value)
     }
     if (digits == 0)
         return std::nullopt;
+    // Most cells are short whole numbers, which the double of their digits
+    // holds exactly.
+    if (!point && !exponent && digits <= 9) {
+        long long whole = 0;
+        for (qsizetype k = buffer[0] == '-' ? 1 : 0; k < length; ++k)
+            whole = whole * 10 + (buffer[k] - '0');
+        value = buffer[0] == '-' ? -double(whole) : double(whole);
+        return true;
+    }
     double parsed = 0;
     const auto result = std::from_chars(buffer, buffer + length, parsed);
     if (result.ec != std::errc() || result.ptr != buffer + length || !std::isfinite(parsed))

@@ -438,7 +438,6 @@ QStringList SplitLines(const QByteArray& bytes)
     // Each line is decoded straight from the bytes (the code page has one
     // byte per character), without a decoded copy of the whole text first.
     QStringList lines;
-    lines.reserve(bytes.count('\n') + 1);
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);

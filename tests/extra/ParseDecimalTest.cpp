@@ -29,6 +29,8 @@ TEST(ParseDecimalTest, AcceptsExactlyThePlainDecimalNumbers)
         {"1e999", false, 0},     {"0x10", false, 0},
         {"١٢", false, 0},        {"12a", false, 0},
         {"0.1", true, 0.1},      {"123456789012345678901234567890", true, 123456789012345678901234567890.0},
+        {"007", true, 7},        {"-999999999", true, -999999999},
+        {"+0", true, 0},         {"1234567890", true, 1234567890},
     };
     for (const TCase& c : cases) {
         long double value = -99;
