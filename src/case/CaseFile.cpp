@@ -71,6 +71,32 @@ void SplitView(QStringView text, QChar separator, TViews& parts)
     parts.append(text.sliced(start));
 }
 
+// The blank-separated pieces of a dimension's part one after the other, as
+// SplitView would list them (empty pieces included), without listing them:
+// a case has hundreds of answers.
+class TPieceReader {
+public:
+    explicit TPieceReader(QStringView text) : Text(text) {}
+
+    // False once every piece has been read.
+    bool Next(QStringView& piece)
+    {
+        if (Position > Text.size())
+            return false;
+        // The pieces are a character or two: a search call would cost more.
+        qsizetype end = Position;
+        while (end < Text.size() && Text[end] != QLatin1Char(' '))
+            ++end;
+        piece = Text.sliced(Position, end - Position);
+        Position = end + 1;
+        return true;
+    }
+
+private:
+    QStringView Text;
+    qsizetype Position = 0;
+};
+
 // One answer of the file: an integer that fits the signed answer byte with
 // its sign changed; anything else is a read problem of that item.
 // The common answer of a file, a short run of digits, without the general
@@ -230,8 +256,6 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
     // first dimension is the tail of part 0.
     if (parts[0].size() > 5)
         parts.insert(1, parts[0].right(2 * CurrentItemCount - 1));
-    TViews pieces;
-
     for (int d = 1; d <= CurrentDimensionCount; ++d) {
         if (d >= parts.size()) {
             AddError(errors, name,
@@ -240,12 +264,13 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
                          .arg(d));
             return false;
         }
-        SplitView(parts[d], QLatin1Char(' '), pieces);
+        TPieceReader pieces(parts[d]);
         for (int i = 1; i <= CurrentItemCount; ++i) {
             QString failure;
-            if (i > pieces.size())
+            QStringView piece;
+            if (!pieces.Next(piece))
                 failure = QStringLiteral("kein Wert vorhanden");
-            else if (ParseAnswer(pieces[i - 1], Answers[s][d][i], failure))
+            else if (ParseAnswer(piece, Answers[s][d][i], failure))
                 continue;
             AddError(errors, name, QString::asprintf("Item in Sit %d, Dim %d, Item %d : ", s, d, i) + failure);
         }
