@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,25 @@ struct TBenchProcess {
 }  // namespace
 
 void PrepareBenchProcess() { static TBenchProcess process; }
+
+namespace {
+
+std::vector<std::function<void()>>& BenchEndReleases()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+}  // namespace
+
+void ReleaseAtBenchEnd(std::function<void()> release) { BenchEndReleases().push_back(std::move(release)); }
+
+void RunBenchEndReleases()
+{
+    for (const auto& release : BenchEndReleases())
+        release();
+    BenchEndReleases().clear();
+}
 
 int ShownMessageCount() { return MessageCount; }
 

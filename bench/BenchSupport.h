@@ -5,12 +5,20 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDataClass;
 
 // Once per process: HOME, the settings store and the standard locations point
 // at a private folder, messages are swallowed (and counted), the process
 // conventions apply and a QCoreApplication exists. Safe to call repeatedly.
 void PrepareBenchProcess();
+
+// What a benchmark keeps across runs and must end before the application
+// object does (windows): release runs once every benchmark is done, through
+// RunBenchEndReleases, instead of among the static destructors after main.
+void ReleaseAtBenchEnd(std::function<void()> release);
+void RunBenchEndReleases();
 
 // How many messages the core has shown since the process started; a
 // benchmark checks it around its set-up so it never measures a failing path.

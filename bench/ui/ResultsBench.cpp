@@ -111,6 +111,8 @@ struct TResultsEnvironment {
 TResultsEnvironment& Environment(int items)
 {
     static std::map<int, std::unique_ptr<TResultsEnvironment>> environments;
+    if (environments.empty())
+        ReleaseAtBenchEnd([] { environments.clear(); });
     auto& environment = environments[items];
     if (!environment)
         environment = std::make_unique<TResultsEnvironment>(items);

@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "StartupBench.h"
 #include "settings/tools.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     ::benchmark::RunSpecifiedBenchmarks();
+    RunBenchEndReleases();
     ::benchmark::Shutdown();
     return 0;
 }
