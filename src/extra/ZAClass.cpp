@@ -165,12 +165,16 @@ QString TZAClass::GetText(int row, int col) const
     return InTable(Texts, stored, col) ? Texts[stored][col] : QString();
 }
 
-void TZAClass::SetText(int row, int col, const QString& text)
+void TZAClass::SetText(int row, int col, QStringView text)
 {
     const int stored = StoredRow(row);
     if (!InTable(Texts, stored, col))
         throw EMerlaError(QStringLiteral("Ungültige Zeile (%1) beim Einlesen %2").arg(row).arg(Title));
-    Texts[stored][col] = text;
+    // Into the cell's own buffer, kept from the case before: a run over a
+    // data directory stores millions of cells.
+    QString& cell = Texts[stored][col];
+    cell.resize(text.size());
+    std::copy(text.begin(), text.end(), cell.begin());
 }
 
 void TZAClass::Validate()
@@ -241,11 +245,12 @@ void TZAClass::SetRowCount(int n) { RowCount = n; }
 
 void TZAClass::Clear()
 {
-    // Null cells are left alone: loading a case clears every table twice.
+    // Empty cells are left alone: loading a case clears every table twice.
+    // The cells keep their buffers for the next texts.
     for (std::size_t row = 0; row < Texts.size(); ++row) {
         for (QString& text : Texts[row])
-            if (!text.isNull())
-                text = QString();
+            if (!text.isEmpty())
+                text.truncate(0);
         std::fill(Values[row].begin(), Values[row].end(), MissingMark);
     }
 }
@@ -372,7 +377,7 @@ void TZAClass::StoreRow(const TRowFields& fields)
     // SetText refuses a key beyond the table with the message of the program.
     const int row = fields.Key.toInt() - 1;
     for (int col = 0; col < ColCount; ++col)
-        SetText(row, col, fields.Values[col].toString());
+        SetText(row, col, fields.Values[col]);
 }
 
 void TZAClass::FinishReading() {}

@@ -95,7 +95,8 @@ public:
     // A cell outside the table reads as the empty text.
     virtual QString GetText(int row, int col) const;
     // Raises EMerlaError "Ungültige Zeile (%d) beim Einlesen %s" outside the table.
-    virtual void SetText(int row, int col, const QString& text);
+    virtual void SetText(int row, int col, QStringView text);
+    void SetText(int row, int col, const QString& text) { SetText(row, col, QStringView(text)); }
     // Texts to numbers: a text that is not a plain decimal number (the empty
     // text included) becomes MissingMark and clears AllValid.
     virtual void Validate();

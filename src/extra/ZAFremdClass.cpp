@@ -85,7 +85,7 @@ bool TZAFremdClass::AcceptsRow(const TRowFields& fields) const
 void TZAFremdClass::StoreRow(const TRowFields& fields)
 {
     const int row = fields.Key.toInt() - 1;
-    SetText(row, RawColumn, fields.Values[0].toString());
+    SetText(row, RawColumn, fields.Values[0]);
     SetText(row, ScreeningColumn, QString());
 }
 
