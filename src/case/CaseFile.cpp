@@ -225,9 +225,9 @@ QStringList TDataClass::LoadFile(const QString& name, TErrorListClass& errors)
         AddError(errors, name, QStringLiteral("Funktion LoadFile: ") + failure);
         return QStringList();
     }
-    const QStringList lines = SplitLines(file.readAll());
-    ReadAnswerFile(name, lines, errors);
-    return lines;
+    SplitLinesInto(file.readAll(), Lines);
+    ReadAnswerFile(name, Lines, errors);
+    return Lines;
 }
 
 void TDataClass::ReadAnswerFile(const QString& name, const QStringList& lines, TErrorListClass& errors)

@@ -291,6 +291,9 @@ private:
     std::array<std::unique_ptr<TZAClass>, QuestionnaireKinds> Questionnaires;
     tpResultMatrix RawScoreMatrix{};
     bool AdditionalDataFound = false;
+    // The lines of the last file read, kept so the next file's lines reuse
+    // their buffers.
+    QStringList Lines;
 
     void FillCriterionTables();
     // The sign convention applied to answers of this case's layout.

@@ -412,14 +412,21 @@ const QString& OemCharacters()
     return characters;
 }
 
-// Decodes the bytes of the code page by lookup.
-QString OemText(QByteArrayView oemBytes)
+// Decodes the bytes of the code page by lookup, into text's own buffer
+// where it is large enough.
+void DecodeOem(QByteArrayView oemBytes, QString& text)
 {
     const QChar* characters = OemCharacters().constData();
-    QString text(oemBytes.size(), Qt::Uninitialized);
+    text.resize(oemBytes.size());
     QChar* out = text.data();
     for (const char byte : oemBytes)
         *out++ = characters[static_cast<unsigned char>(byte)];
+}
+
+QString OemText(QByteArrayView oemBytes)
+{
+    QString text;
+    DecodeOem(oemBytes, text);
     return text;
 }
 
@@ -435,9 +442,16 @@ QByteArray AnsiEncode(const QString& text) { return AnsiCodec()->fromUnicode(tex
 
 QStringList SplitLines(const QByteArray& bytes)
 {
+    QStringList lines;
+    SplitLinesInto(bytes, lines);
+    return lines;
+}
+
+void SplitLinesInto(const QByteArray& bytes, QStringList& lines)
+{
     // Each line is decoded straight from the bytes (the code page has one
     // byte per character), without a decoded copy of the whole text first.
-    QStringList lines;
+    qsizetype count = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -446,10 +460,15 @@ QStringList SplitLines(const QByteArray& bytes)
         const qsizetype next = end + 1;
         if (end > start && bytes[end - 1] == '\r')
             --end;
-        lines.append(OemText(QByteArrayView(bytes).sliced(start, end - start)));
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        if (count < lines.size())
+            DecodeOem(line, lines[count]);
+        else
+            lines.append(OemText(line));
+        ++count;
         start = next;
     }
-    return lines;
+    lines.resize(count);
 }
 
 QStringList ReadOemLines(const QString& path)

@@ -95,6 +95,9 @@ QByteArray AnsiEncode(const QString& text);       // text -> CP1252 bytes
 // Lines of a data file: CP850, CR LF or LF, a last line without end kept.
 QStringList ReadOemLines(const QString& path);
 QStringList SplitLines(const QByteArray& bytes);
+// The same into lines, whose strings keep their buffers where they can:
+// a reader of thousands of files splits into the same list each time.
+void SplitLinesInto(const QByteArray& bytes, QStringList& lines);
 // Every line followed by CR LF.
 QByteArray JoinOemLines(const QStringList& lines);
 QByteArray JoinAnsiLines(const QStringList& lines);
