@@ -61,6 +61,13 @@ std::vector<std::function<void()>>& BenchEndReleases()
 
 }  // namespace
 
+void WriteCaseDirectly(const TDataClass& data)
+{
+    QFile file(data.CaseFilePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.CaseFileBytes()) < 0)
+        BenchSetupFailed(QStringLiteral("cannot write ") + file.fileName());
+}
+
 void ReleaseAtBenchEnd(std::function<void()> release) { BenchEndReleases().push_back(std::move(release)); }
 
 void RunBenchEndReleases()

@@ -28,6 +28,10 @@ int ShownMessageCount();
 // every criterion and four questionnaire blocks. seed varies the values.
 void FillFullCase(TDataClass& data, const QString& fileName, int seed);
 
+// Writes the open case's file directly: the atomic save would only slow a
+// set-up of thousands of cases down.
+void WriteCaseDirectly(const TDataClass& data);
+
 // Aborts the run with the text: a benchmark whose set-up failed would only
 // measure an error path.
 [[noreturn]] void BenchSetupFailed(const QString& text);

@@ -9,7 +9,6 @@
 #include "settings/tools.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,17 +32,14 @@ struct TGroupBenchEnvironment {
         Options = std::make_unique<TOptionsClass>();
         Options->DataDir = directory;
         // Complete cases of the built-in layout with four questionnaires,
-        // every tenth with an unanswered item. Written directly: the atomic
-        // save would only slow the set-up down.
+        // every tenth with an unanswered item.
         TDataClass data(*Options);
         for (int n = 0; n < CaseCount; ++n) {
             const QString name = QStringLiteral("%1mt%2.itm").arg(n % 1000, 3, 10, QLatin1Char('0')).arg(n / 1000);
             FillFullCase(data, name, n);
             if (n % 10 == 0)
                 data.Answers[6][17][4] = NotAnswered;
-            QFile file(data.CaseFilePath());
-            if (!file.open(QIODevice::WriteOnly) || file.write(data.CaseFileBytes()) < 0)
-                BenchSetupFailed(QStringLiteral("cannot write ") + file.fileName());
+            WriteCaseDirectly(data);
         }
     }
 };

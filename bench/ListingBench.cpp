@@ -43,8 +43,7 @@ struct TBenchEnvironment {
 
     // Complete cases of the built-in layout (6 situations, 17 dimensions,
     // 4 items), some with an answer, a criterion or an FKK value missing so
-    // that the filter has something to find. Written directly: the atomic
-    // save would only slow the set-up down.
+    // that the filter has something to find.
     void WriteCases()
     {
         TDataClass data(*Options);
@@ -57,9 +56,7 @@ struct TBenchEnvironment {
                 data.CriterionPresent[5] = false;
             if (n % 13 == 0)
                 data.Questionnaire(FKK).Texts[0][0].clear();
-            QFile file(data.CaseFilePath());
-            if (!file.open(QIODevice::WriteOnly) || file.write(data.CaseFileBytes()) < 0)
-                BenchSetupFailed(QStringLiteral("cannot write ") + file.fileName());
+            WriteCaseDirectly(data);
         }
     }
 };
