@@ -25,8 +25,9 @@ void TPlainCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
 
     if (const QString text = index.data(Qt::DisplayRole).toString(); !text.isEmpty()) {
-        const QColor colour = selected ? option.palette.color(QPalette::HighlightedText)
-                                       : RoleOr(index, Qt::ForegroundRole, option.palette.brush(QPalette::Text)).color();
+        const QColor colour = selected
+                                  ? option.palette.color(QPalette::HighlightedText)
+                                  : RoleOr(index, Qt::ForegroundRole, option.palette.brush(QPalette::Text)).color();
         DrawText(painter, option, index, text, colour);
     }
 

@@ -324,6 +324,32 @@ void PlanPlainNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest&
                  intercorrelations, false);
 }
 
+// The rule both kinds of cell statistics share: a cell without values stays
+// empty, one with a single value counts as too few, one without spread as
+// flat (unless all its values were zero); the others get their value.
+template <typename TCells, typename THasSpread, typename TStore>
+void FillCellResults(const TCells& cells, int lastRow, int lastColumn, int& fewValues, int& noSpread,
+                     THasSpread hasSpread, TStore store)
+{
+    fewValues = noSpread = 0;
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c <= lastColumn; ++c) {
+            const auto& cell = cells[r][c];
+            if (cell.N == 0)
+                continue;
+            if (cell.N < 2) {
+                ++fewValues;
+                continue;
+            }
+            if (!hasSpread(cell)) {
+                if (cell.NonZero)
+                    ++noSpread;
+                continue;
+            }
+            store(r, c, cell);
+        }
+}
+
 }  // namespace
 
 // --- statistics --------------------------------------------------------------------
@@ -356,25 +382,13 @@ void TMatrixStatistics::Result(tpResultMatrix& means, tpResultMatrix& deviations
 {
     FillMatrix(means, MissingMark);
     FillMatrix(deviations, MissingMark);
-    fewValues = noSpread = 0;
-    for (int r = 0; r <= LastRow; ++r)
-        for (int c = 0; c <= LastColumn; ++c) {
-            const TCell& cell = Cells[r][c];
-            if (cell.N == 0)
-                continue;
-            if (cell.N < 2) {
-                ++fewValues;
-                continue;
-            }
-            const float deviation = float(std::sqrt(cell.M2 / (cell.N - 1)));
-            if (!(deviation > 0)) {
-                if (cell.NonZero)
-                    ++noSpread;
-                continue;
-            }
+    const auto deviation = [](const TCell& cell) { return float(std::sqrt(cell.M2 / (cell.N - 1))); };
+    FillCellResults(
+        Cells, LastRow, LastColumn, fewValues, noSpread, [&](const TCell& cell) { return deviation(cell) > 0; },
+        [&](int r, int c, const TCell& cell) {
             means[r][c] = float(cell.Mean);
-            deviations[r][c] = deviation;
-        }
+            deviations[r][c] = deviation(cell);
+        });
 }
 
 TMatrixCorrelation::TMatrixCorrelation(float missingMark, int lastRow, int lastColumn)
@@ -406,23 +420,11 @@ void TMatrixCorrelation::Add(const tpResultMatrix& pre, const tpResultMatrix& po
 void TMatrixCorrelation::Result(tpResultMatrix& correlations, int& fewValues, int& noSpread) const
 {
     FillMatrix(correlations, MissingMark);
-    fewValues = noSpread = 0;
-    for (int r = 0; r <= LastRow; ++r)
-        for (int c = 0; c <= LastColumn; ++c) {
-            const TCell& cell = Cells[r][c];
-            if (cell.N == 0)
-                continue;
-            if (cell.N < 2) {
-                ++fewValues;
-                continue;
-            }
-            if (!(cell.Sxx > 0) || !(cell.Syy > 0)) {
-                if (cell.NonZero)
-                    ++noSpread;
-                continue;
-            }
+    FillCellResults(
+        Cells, LastRow, LastColumn, fewValues, noSpread, [](const TCell& cell) { return cell.Sxx > 0 && cell.Syy > 0; },
+        [&](int r, int c, const TCell& cell) {
             correlations[r][c] = float(cell.Sxy / std::sqrt(cell.Sxx * cell.Syy));
-        }
+        });
 }
 
 // --- files ----------------------------------------------------------------------------

@@ -24,15 +24,10 @@ QVariant TAnswerTableauModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return Texts[index.row()].value(index.column());
-    case Qt::BackgroundRole:
-        return QBrush(ToQColor(AnswerCellColor(index.column(), index.row(), ItemCount)));
-    case Qt::ForegroundRole:
-        return QBrush(Qt::black);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignTop);
-    default:
-        return QVariant();
+    case Qt::DisplayRole: return Texts[index.row()].value(index.column());
+    case Qt::BackgroundRole: return QBrush(ToQColor(AnswerCellColor(index.column(), index.row(), ItemCount)));
+    case Qt::ForegroundRole: return QBrush(Qt::black);
+    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignTop);
+    default: return QVariant();
     }
 }

@@ -351,8 +351,7 @@ TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelectio
     QStringList recent;
     ReadRecentFiles(recent);
     EXPECT_EQ(recent.value(0), DataDir.File(QStringLiteral("001wpre.itm")));
-    EXPECT_EQ(GridText(main, 2, 6),
-              QString::number(AnswerFor(ItemsToAnswer - 1)));
+    EXPECT_EQ(GridText(main, 2, 6), QString::number(AnswerFor(ItemsToAnswer - 1)));
 }
 
 TEST_F(CaseWorkTest, ACancelledRunKeepsItsAnswersAndIsCompletedLater)

@@ -268,8 +268,12 @@ TEST(ZAClass, RowLinesOfEveryLayoutAreReadByTheirRules)
         {1, " $$$1 3 4", 0, {}, nullptr},
         {1, "$$$1 ３ 4", 0, {}, nullptr},
         {1, "$$$1\t3 4", 0, {}, nullptr},
-        {1, "$$$99 3 4", 1, {}, "f.itm -> Ergebnisse des PSSI: Zeile $$$99 3 4: Ungültige Zeile (98) beim Einlesen "
-                                "Ergebnisse des PSSI:"},
+        {1,
+         "$$$99 3 4",
+         1,
+         {},
+         "f.itm -> Ergebnisse des PSSI: Zeile $$$99 3 4: Ungültige Zeile (98) beim Einlesen "
+         "Ergebnisse des PSSI:"},
         // The external rating: key and one value, nothing after it.
         {6, "F1 40", 1, {"0/0=40", "0/1=5.71428571428571"}, nullptr},
         {6, "F01 7", 1, {"0/0=7", "0/1=1"}, nullptr},
@@ -297,9 +301,9 @@ TEST(ZAClass, RowLinesOfEveryLayoutAreReadByTheirRules)
         // The family test's computed flexibilities are not what this is about.
         QStringList cells = FilledCells(*table);
         if (c.Kind == 7)
-            cells.erase(std::remove_if(cells.begin(), cells.end(), [](const QString& cell) {
-                            return cell.split('/')[0].toInt() % 14 >= 11;
-                        }), cells.end());
+            cells.erase(std::remove_if(cells.begin(), cells.end(),
+                                       [](const QString& cell) { return cell.split('/')[0].toInt() % 14 >= 11; }),
+                        cells.end());
         EXPECT_EQ(cells, c.Cells);
         EXPECT_EQ(errors, c.Error ? QStringList{QString::fromUtf8(c.Error)} : QStringList());
     }
