@@ -118,6 +118,24 @@ bool ParseShortNumber(QStringView piece, int& value)
     return true;
 }
 
+// The usual part of an answer line, one digit per item with a blank in
+// between, read in one pass: reading each piece on its own was most of
+// loading a case. False, with nothing stored, for any other part, which
+// then takes the general reading.
+bool ReadPlainAnswers(QStringView part, int items, std::int8_t* answers)
+{
+    if (items <= 0 || part.size() != 2 * qsizetype(items) - 1)
+        return false;
+    for (qsizetype n = 0; n < part.size(); ++n) {
+        const char16_t c = part[n].unicode();
+        if (n % 2 == 0 ? c < u'0' || c > u'9' : c != u' ')
+            return false;
+    }
+    for (int i = 0; i < items; ++i)
+        answers[i] = std::int8_t(part[2 * i].unicode() - u'0');
+    return true;
+}
+
 bool ParseAnswer(QStringView piece, std::int8_t& answer, QString& failure)
 {
     int value = 0;
@@ -264,6 +282,8 @@ bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& li
                          .arg(d));
             return false;
         }
+        if (ReadPlainAnswers(parts[d], CurrentItemCount, &Answers[s][d][1]))
+            continue;
         TPieceReader pieces(parts[d]);
         for (int i = 1; i <= CurrentItemCount; ++i) {
             QString failure;
@@ -322,11 +342,12 @@ void TDataClass::ReadQuestionnaires(const QString& name, const QStringList& line
     // not reported, as the mode in force does not use them.
     TErrorListClass unused;
     const bool freeSlots = Options.FreeSlotsEnabled;
-    const int taken = FreeCriteria().ReadCriteriaFromLines(lines, name, freeSlots ? errors : unused);
+    const TBlockHeaderLines headers(lines);
+    const int taken = FreeCriteria().ReadCriteriaFromLines(lines, headers, name, freeSlots ? errors : unused);
     if (freeSlots && taken == 0)
         AddError(errors, name, QStringLiteral("Zusatzkriterien für diesen Fall noch nicht angegeben."));
     for (int kind = 1; kind < QuestionnaireKinds; ++kind)
-        Questionnaires[kind]->ReadFromLines(lines, name, freeSlots ? unused : errors);
+        Questionnaires[kind]->ReadFromLines(lines, headers, name, freeSlots ? unused : errors);
 }
 
 // --- writing --------------------------------------------------------------------

@@ -79,14 +79,24 @@ tpAnswers TDataClass::AnswersAsStored() const
 
 void TDataClass::SignAsStored(tpAnswers& answers) const
 {
-    for (int s = 1; s <= SituationCount; ++s)
-        for (int d = 1; d <= CurrentDimensionCount; ++d)
-            for (int i = 1; i <= CurrentItemCount; ++i) {
+    // The counts and the switch in locals: a store into the answer bytes may
+    // alias any member as far as the compiler knows, which would have every
+    // member read again for each of the thousands of answers.
+    const int situations = SituationCount;
+    const int dimensions = CurrentDimensionCount;
+    const int items = CurrentItemCount;
+    const bool bipolar = Bipolar;
+    for (int s = 1; s <= situations; ++s)
+        for (int d = 1; d <= dimensions; ++d) {
+            const auto resource = ItemIsResource[d];
+            auto& dimension = answers[s][d];
+            for (int i = 1; i <= items; ++i) {
                 // Answers are read as -127..127, so the absolute value fits.
-                const int a = std::abs(int(answers[s][d][i]));
-                const bool negate = Bipolar && ItemIsResource[d][i] == 0 && a != NotAnswered;
-                answers[s][d][i] = std::int8_t(negate ? -a : a);
+                const int a = std::abs(int(dimension[i]));
+                const bool negate = bipolar && resource[i] == 0 && a != NotAnswered;
+                dimension[i] = std::int8_t(negate ? -a : a);
             }
+        }
 }
 
 // In place: every case loaded and scored passes here twice.
