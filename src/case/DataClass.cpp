@@ -52,7 +52,9 @@ void TDataClass::ClearCase()
         for (auto& dimension : situation)
             dimension.fill(NotAnswered);
     for (int n = 1; n <= MaxCriteria; ++n) {
-        CriterionTexts[n].clear();
+        // The text keeps its buffer for the next case's criterion.
+        if (!CriterionTexts[n].isEmpty())
+            CriterionTexts[n].truncate(0);
         CriterionValues[n] = 0;
         CriterionPresent[n] = false;
     }
@@ -79,24 +81,14 @@ tpAnswers TDataClass::AnswersAsStored() const
 
 void TDataClass::SignAsStored(tpAnswers& answers) const
 {
-    // The counts and the switch in locals: a store into the answer bytes may
-    // alias any member as far as the compiler knows, which would have every
-    // member read again for each of the thousands of answers.
-    const int situations = SituationCount;
-    const int dimensions = CurrentDimensionCount;
-    const int items = CurrentItemCount;
-    const bool bipolar = Bipolar;
-    for (int s = 1; s <= situations; ++s)
-        for (int d = 1; d <= dimensions; ++d) {
-            const auto resource = ItemIsResource[d];
-            auto& dimension = answers[s][d];
-            for (int i = 1; i <= items; ++i) {
+    for (int s = 1; s <= SituationCount; ++s)
+        for (int d = 1; d <= CurrentDimensionCount; ++d)
+            for (int i = 1; i <= CurrentItemCount; ++i) {
                 // Answers are read as -127..127, so the absolute value fits.
-                const int a = std::abs(int(dimension[i]));
-                const bool negate = bipolar && resource[i] == 0 && a != NotAnswered;
-                dimension[i] = std::int8_t(negate ? -a : a);
+                const int a = std::abs(int(answers[s][d][i]));
+                const bool negate = Bipolar && ItemIsResource[d][i] == 0 && a != NotAnswered;
+                answers[s][d][i] = std::int8_t(negate ? -a : a);
             }
-        }
 }
 
 // In place: every case loaded and scored passes here twice.

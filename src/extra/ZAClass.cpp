@@ -132,6 +132,12 @@ bool ParseDecimal(const QString& text, long double& value)
     return true;
 }
 
+void CopyIntoText(QString& target, QStringView text)
+{
+    target.resize(text.size());
+    std::copy(text.begin(), text.end(), target.begin());
+}
+
 TZAClass::TZAClass(const TOptionsClass& options) : MissingMark(options.MissingMark) {}
 
 void TZAClass::Describe(int kind, const QString& title, const QString& name, const QString& keyPrefix,
@@ -171,11 +177,7 @@ void TZAClass::SetText(int row, int col, QStringView text)
     const int stored = StoredRow(row);
     if (!InTable(Texts, stored, col))
         throw EMerlaError(QStringLiteral("Ungültige Zeile (%1) beim Einlesen %2").arg(row).arg(Title));
-    // Into the cell's own buffer, kept from the case before: a run over a
-    // data directory stores millions of cells.
-    QString& cell = Texts[stored][col];
-    cell.resize(text.size());
-    std::copy(text.begin(), text.end(), cell.begin());
+    CopyIntoText(Texts[stored][col], text);
 }
 
 void TZAClass::Validate()
