@@ -43,7 +43,9 @@ struct TSpoiledCells {
     TSpoiledCells(const TDataClass& data, const TOptionsClass& options)
     {
         for (int s = 1; s <= data.GetSituationCount(); ++s)
-            for (int d = 1; d <= data.GetDimensionCount(); ++d)
+            for (int d = 1; d <= data.GetDimensionCount(); ++d) {
+                if (!HasUnanswered(data, s, d))
+                    continue;
                 for (int i = 1; i <= data.GetItemCount(); ++i) {
                     if (data.Answers[s][d][i] != NotAnswered)
                         continue;
@@ -53,6 +55,7 @@ struct TSpoiledCells {
                     if (options.ItemIsResource[d][i] == 0)
                         Cell[s][0] = true;
                 }
+            }
         // The RDQ, the answer level and the differentiation use every answer.
         if (Any)
             Cell[0][0] = Cell[7][0] = Cell[8][0] = true;

@@ -2,6 +2,7 @@
 
 #include "case/PersDatIndex.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -113,11 +114,21 @@ int MissingAnswerCount(const TDataClass& data)
 {
     int missing = 0;
     for (int s = 1; s <= data.GetSituationCount(); ++s)
-        for (int d = 1; d <= data.GetDimensionCount(); ++d)
+        for (int d = 1; d <= data.GetDimensionCount(); ++d) {
+            if (!HasUnanswered(data, s, d))
+                continue;
             for (int i = 1; i <= data.GetItemCount(); ++i)
                 if (data.Answers[s][d][i] == NotAnswered)
                     ++missing;
+        }
     return missing;
+}
+
+bool HasUnanswered(const TDataClass& data, int s, int d)
+{
+    // One search of the bytes: most dimensions are complete, and an export
+    // looks at every answer of thousands of cases.
+    return std::memchr(&data.Answers[s][d][1], NotAnswered, std::size_t(data.GetItemCount())) != nullptr;
 }
 
 QString GenderCode(const tpPersData& header)

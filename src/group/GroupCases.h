@@ -45,6 +45,8 @@ bool CaseAge(const tpPersData& header, float& age);
 QDate TestDate(const tpPersData& header);
 // The unanswered items of the layout in force.
 int MissingAnswerCount(const TDataClass& data);
+// Whether an item of dimension d in situation s is unanswered.
+bool HasUnanswered(const TDataClass& data, int s, int d);
 // "m", "w" or "" from the header's gender.
 QString GenderCode(const tpPersData& header);
 // The kinds of additional questionnaire in use: 0 with free slots, else 1..7.

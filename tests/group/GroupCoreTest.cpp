@@ -67,7 +67,8 @@ TEST(CsvWriterTest, WholeNumbersAreWrittenAsTheGeneralConversionWritesThem)
         char buffer[32];
         return QByteArray(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
     };
-    std::vector<float> values = {-0.0f, 0.0f, 1e5f, -1e5f, 99999.5f, 1e6f, 123456.0f, 16777216.0f, 3e9f, 0.5f, -2.5f};
+    std::vector<float> values = {-0.0f,       0.0f, 1e5f, -1e5f, 99999.5f, 99999.99f, 1e6f,    123456.0f,
+                                 16777216.0f, 3e9f, 0.5f, -2.5f, -0.5f,    1e-45f,    -1e-45f, 2147483648.0f};
     for (int n = -120000; n <= 120000; ++n)
         values.push_back(float(n));
     for (const float value : values) {
@@ -99,6 +100,32 @@ protected:
         return index;
     }
 };
+
+TEST(GroupCasesTest, UnansweredItemsAreCountedAtEveryPlaceOfTheLayout)
+{
+    struct TPlace {
+        int S, D, I;
+    };
+    TOptionsClass options;
+    TDataClass data(options);
+    const int S = data.GetSituationCount(), D = data.GetDimensionCount(), I = data.GetItemCount();
+    const std::vector<std::vector<TPlace>> cases = {
+        {}, {{1, 1, 1}}, {{S, D, I}}, {{1, 1, I}, {S, D, 1}, {2, 3, I - 1}}, {{2, 2, 1}, {2, 2, 2}, {2, 2, I}}};
+    for (const auto& places : cases) {
+        SCOPED_TRACE(places.size());
+        data.ClearCase();
+        for (int s = 1; s <= S; ++s)
+            for (int d = 1; d <= D; ++d)
+                for (int i = 1; i <= I; ++i)
+                    data.Answers[s][d][i] = 1;
+        for (const TPlace& place : places)
+            data.Answers[place.S][place.D][place.I] = NotAnswered;
+        EXPECT_EQ(MissingAnswerCount(data), int(places.size()));
+        for (const TPlace& place : places)
+            EXPECT_TRUE(HasUnanswered(data, place.S, place.D));
+        EXPECT_EQ(HasUnanswered(data, 1, 2), false);
+    }
+}
 
 TEST_F(ExportTest, ColumnNamesComeFromTheSituationAndDimensionCodes)
 {
