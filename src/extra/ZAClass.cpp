@@ -186,7 +186,9 @@ void TZAClass::Validate()
     for (std::size_t row = 0; row < Texts.size(); ++row) {
         for (std::size_t col = 0; col < Texts[row].size(); ++col) {
             long double value = 0;
-            if (ParseDecimal(Texts[row][col], value)) {
+            // Most cells of a case are empty, which ParseDecimal refuses
+            // anyway; they are told apart without the call.
+            if (!Texts[row][col].isEmpty() && ParseDecimal(Texts[row][col], value)) {
                 Values[row][col] = float(value);
             } else {
                 Values[row][col] = MissingMark;
