@@ -33,13 +33,6 @@ const QByteArray& TCsvWriter::Bytes() const
     return Content;
 }
 
-void TCsvWriter::StartCell()
-{
-    if (RowStarted)
-        Put(Separator);
-    RowStarted = true;
-}
-
 void TCsvWriter::Text(const QString& text)
 {
     StartCell();

@@ -67,7 +67,12 @@ private:
     void Taken(const char* end) { PendingSize = end - Pending.data(); }
     void PutBeyondPending(const char* data, qsizetype size);
     void Flush() const;
-    void StartCell();
+    void StartCell()
+    {
+        if (RowStarted)
+            Put(Separator);
+        RowStarted = true;
+    }
     // Writes the separator the next cell needs into buffer; returns where
     // the cell's text goes. Cell and separator then go in with one append.
     char* StartCellIn(char* buffer);

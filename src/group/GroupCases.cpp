@@ -2,7 +2,6 @@
 
 #include "case/PersDatIndex.h"
 
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -108,27 +107,6 @@ QDate TestDate(const tpPersData& header)
     if ((header.HeaderState & 1) != 0 || header.DoI <= 0)
         return QDate();
     return DaysToDate(header.DoI);
-}
-
-int MissingAnswerCount(const TDataClass& data)
-{
-    int missing = 0;
-    for (int s = 1; s <= data.GetSituationCount(); ++s)
-        for (int d = 1; d <= data.GetDimensionCount(); ++d) {
-            if (!HasUnanswered(data, s, d))
-                continue;
-            for (int i = 1; i <= data.GetItemCount(); ++i)
-                if (data.Answers[s][d][i] == NotAnswered)
-                    ++missing;
-        }
-    return missing;
-}
-
-bool HasUnanswered(const TDataClass& data, int s, int d)
-{
-    // One search of the bytes: most dimensions are complete, and an export
-    // looks at every answer of thousands of cases.
-    return std::memchr(&data.Answers[s][d][1], NotAnswered, std::size_t(data.GetItemCount())) != nullptr;
 }
 
 QString GenderCode(const tpPersData& header)

@@ -101,32 +101,6 @@ protected:
     }
 };
 
-TEST(GroupCasesTest, UnansweredItemsAreCountedAtEveryPlaceOfTheLayout)
-{
-    struct TPlace {
-        int S, D, I;
-    };
-    TOptionsClass options;
-    TDataClass data(options);
-    const int S = data.GetSituationCount(), D = data.GetDimensionCount(), I = data.GetItemCount();
-    const std::vector<std::vector<TPlace>> cases = {
-        {}, {{1, 1, 1}}, {{S, D, I}}, {{1, 1, I}, {S, D, 1}, {2, 3, I - 1}}, {{2, 2, 1}, {2, 2, 2}, {2, 2, I}}};
-    for (const auto& places : cases) {
-        SCOPED_TRACE(places.size());
-        data.ClearCase();
-        for (int s = 1; s <= S; ++s)
-            for (int d = 1; d <= D; ++d)
-                for (int i = 1; i <= I; ++i)
-                    data.Answers[s][d][i] = 1;
-        for (const TPlace& place : places)
-            data.Answers[place.S][place.D][place.I] = NotAnswered;
-        EXPECT_EQ(MissingAnswerCount(data), int(places.size()));
-        for (const TPlace& place : places)
-            EXPECT_TRUE(HasUnanswered(data, place.S, place.D));
-        EXPECT_EQ(HasUnanswered(data, 1, 2), false);
-    }
-}
-
 TEST_F(ExportTest, ColumnNamesComeFromTheSituationAndDimensionCodes)
 {
     const QStringList columns = TExportTable(Options, {}).Columns();
