@@ -65,7 +65,7 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // hand, as a pattern match per line was a tenth of loading a case.
 bool ParseCriterionLine(QStringView line, int& number, QStringView& text)
 {
-    if (!line.startsWith(QLatin1String("$$")))
+    if (line.size() < 2 || line[0] != QLatin1Char('$') || line[1] != QLatin1Char('$'))
         return false;
     qsizetype pos = 2;
     number = 0;
@@ -117,7 +117,7 @@ bool TDataClass::ReadCriteriaFromLines(const QStringList& lines)
         QStringView text;
         if (!ParseCriterionLine(lines[index], n, text) || n < 1 || n > MaxCriteria)
             continue;
-        CriterionTexts[n] = text.left(CriterionTextLength).toString();
+        CopyIntoText(CriterionTexts[n], text.left(CriterionTextLength));
         CriterionPresent[n] = true;
         found = true;
     }

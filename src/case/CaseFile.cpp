@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -115,6 +117,46 @@ bool ParseShortNumber(QStringView piece, int& value)
     }
     if (negative)
         value = -value;
+    return true;
+}
+
+// The usual part of an answer line, one digit per item with a blank in
+// between, read in one pass: reading each piece on its own was most of
+// loading a case. False, with nothing stored, for any other part, which
+// then takes the general reading.
+bool ReadPlainAnswers(QStringView part, int items, std::int8_t* answers)
+{
+    std::array<std::int8_t, MaxItems> digits;
+    if (items <= 0 || items > MaxItems || part.size() != 2 * qsizetype(items) - 1)
+        return false;
+    for (int i = 0; i < items; ++i) {
+        const unsigned digit = part[2 * i].unicode() - unsigned(u'0');
+        if (digit > 9 || (i > 0 && part[2 * i - 1] != QLatin1Char(' ')))
+            return false;
+        digits[i] = std::int8_t(digit);
+    }
+    std::copy_n(digits.begin(), items, answers);
+    return true;
+}
+
+// The usual answer line, "$<situation> §" and then the plain part of each
+// dimension ended by "§" (the last one by "§" or the end of the line), read
+// without splitting the line. False for any other line, which then takes the
+// general reading; the parts stored by then are stored alike by that reading.
+bool ReadPlainAnswerLine(QStringView line, int dimensions, int items, tpAnswers::value_type& answers)
+{
+    constexpr qsizetype LongestMarker = 5;  // a longer one is the older layout
+    qsizetype start = line.indexOf(FieldSeparator) + 1;
+    if (start == 0 || start > LongestMarker + 1 || items <= 0)
+        return false;
+    const qsizetype width = 2 * qsizetype(items) - 1;
+    for (int d = 1; d <= dimensions; ++d) {
+        const qsizetype end = start + width;
+        const bool ended = end < line.size() ? line[end] == FieldSeparator : end == line.size() && d == dimensions;
+        if (!ended || !ReadPlainAnswers(line.sliced(start, width), items, &answers[d][1]))
+            return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -248,6 +290,8 @@ void TDataClass::ReadAnswerFile(const QString& name, const QStringList& lines, T
 
 bool TDataClass::ReadSituationLine(const QString& name, int s, const QString& line, TErrorListClass& errors)
 {
+    if (ReadPlainAnswerLine(line, CurrentDimensionCount, CurrentItemCount, Answers[s]))
+        return true;
     // Views into the line: a case has hundreds of answers, and the filter of
     // the catalogue reads thousands of cases.
     TViews parts;
@@ -322,11 +366,12 @@ void TDataClass::ReadQuestionnaires(const QString& name, const QStringList& line
     // not reported, as the mode in force does not use them.
     TErrorListClass unused;
     const bool freeSlots = Options.FreeSlotsEnabled;
-    const int taken = FreeCriteria().ReadCriteriaFromLines(lines, name, freeSlots ? errors : unused);
+    const TBlockHeaderLines headers(lines);
+    const int taken = FreeCriteria().ReadCriteriaFromLines(lines, headers, name, freeSlots ? errors : unused);
     if (freeSlots && taken == 0)
         AddError(errors, name, QStringLiteral("Zusatzkriterien für diesen Fall noch nicht angegeben."));
     for (int kind = 1; kind < QuestionnaireKinds; ++kind)
-        Questionnaires[kind]->ReadFromLines(lines, name, freeSlots ? unused : errors);
+        Questionnaires[kind]->ReadFromLines(lines, headers, name, freeSlots ? unused : errors);
 }
 
 // --- writing --------------------------------------------------------------------

@@ -52,7 +52,9 @@ void TDataClass::ClearCase()
         for (auto& dimension : situation)
             dimension.fill(NotAnswered);
     for (int n = 1; n <= MaxCriteria; ++n) {
-        CriterionTexts[n].clear();
+        // The text keeps its buffer for the next case's criterion.
+        if (!CriterionTexts[n].isEmpty())
+            CriterionTexts[n].truncate(0);
         CriterionValues[n] = 0;
         CriterionPresent[n] = false;
     }

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -131,6 +132,12 @@ bool ParseDecimal(const QString& text, long double& value)
     return true;
 }
 
+void CopyIntoText(QString& target, QStringView text)
+{
+    target.resize(text.size());
+    std::copy(text.begin(), text.end(), target.begin());
+}
+
 TZAClass::TZAClass(const TOptionsClass& options) : MissingMark(options.MissingMark) {}
 
 void TZAClass::Describe(int kind, const QString& title, const QString& name, const QString& keyPrefix,
@@ -170,11 +177,7 @@ void TZAClass::SetText(int row, int col, QStringView text)
     const int stored = StoredRow(row);
     if (!InTable(Texts, stored, col))
         throw EMerlaError(QStringLiteral("Ungültige Zeile (%1) beim Einlesen %2").arg(row).arg(Title));
-    // Into the cell's own buffer, kept from the case before: a run over a
-    // data directory stores millions of cells.
-    QString& cell = Texts[stored][col];
-    cell.resize(text.size());
-    std::copy(text.begin(), text.end(), cell.begin());
+    CopyIntoText(Texts[stored][col], text);
 }
 
 void TZAClass::Validate()
@@ -183,7 +186,9 @@ void TZAClass::Validate()
     for (std::size_t row = 0; row < Texts.size(); ++row) {
         for (std::size_t col = 0; col < Texts[row].size(); ++col) {
             long double value = 0;
-            if (ParseDecimal(Texts[row][col], value)) {
+            // Most cells of a case are empty, which ParseDecimal refuses
+            // anyway; they are told apart without the call.
+            if (!Texts[row][col].isEmpty() && ParseDecimal(Texts[row][col], value)) {
                 Values[row][col] = float(value);
             } else {
                 Values[row][col] = MissingMark;
@@ -280,11 +285,26 @@ bool IsDecimalMark(char16_t c) { return c == u'.' || c == u','; }
 
 bool HasPatternCharacters(const QString& text)
 {
-    static constexpr QStringView special = u"\\^$.|?*+()[]{}";
-    for (const QChar c : text)
-        if (special.contains(c))
-            return true;
-    return false;
+    // Not QStringView::contains, whose call per character cost more than
+    // reading a block: every kind asks this for every case it reads.
+    static constexpr std::u16string_view special = u"\\^$.|?*+()[]{}";
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return special.find(c.unicode()) != special.npos; });
+}
+
+// The number of a row key as QStringView::toInt reads it. The usual key is a
+// few ASCII digits, read here without the general conversion, which cost
+// more than the rest of taking a row.
+int KeyNumber(QStringView key, bool& whole)
+{
+    constexpr qsizetype SafeDigits = 9;  // cannot overflow an int
+    whole = !key.isEmpty() && key.size() <= SafeDigits
+            && std::all_of(key.begin(), key.end(), [](QChar c) { return IsDigit(c.unicode()); });
+    if (!whole)
+        return key.toInt(&whole);
+    int number = 0;
+    for (const QChar c : key)
+        number = number * 10 + (c.unicode() - u'0');
+    return number;
 }
 
 }  // namespace
@@ -368,14 +388,15 @@ bool TZAClass::ParseRow(QStringView line, TRowFields& fields) const
 bool TZAClass::AcceptsRow(const TRowFields& fields) const
 {
     bool whole = false;
-    const int key = fields.Key.toInt(&whole);
+    const int key = KeyNumber(fields.Key, whole);
     return whole && key > 0;
 }
 
 void TZAClass::StoreRow(const TRowFields& fields)
 {
     // SetText refuses a key beyond the table with the message of the program.
-    const int row = fields.Key.toInt() - 1;
+    bool whole = false;
+    const int row = KeyNumber(fields.Key, whole) - 1;
     for (int col = 0; col < ColCount; ++col)
         SetText(row, col, fields.Values[col]);
 }
@@ -396,7 +417,35 @@ bool TZAClass::IsHeader(const QString& line, bool literalName) const
     return header.match(line).hasMatch();
 }
 
-int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit)
+TBlockHeaderLines::TBlockHeaderLines(const QStringList& lines)
+{
+    // A plain loop: the lines are short, too short for a search call per line.
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QStringView start = QStringView(lines[index]).left(Width);
+        if (std::find(start.begin(), start.end(), QLatin1Char(':')) != start.end())
+            Lines.append(index);
+    }
+}
+
+qsizetype TZAClass::NextHeader(const QStringList& lines, const TBlockHeaderLines& headers, qsizetype index,
+                               bool literalName) const
+{
+    if (literalName && TBlockHeaderLines::Covers(Name)) {
+        const auto& candidates = headers.Candidates();
+        for (auto line = std::lower_bound(candidates.begin(), candidates.end(), index); line != candidates.end();
+             ++line)
+            if (IsHeader(lines[*line], true))
+                return *line;
+        return lines.size();
+    }
+    // A pattern may match a line without a ':' near its start.
+    while (index < lines.size() && !IsHeader(lines[index], literalName))
+        ++index;
+    return index;
+}
+
+int TZAClass::ReadBlocks(const QStringList& lines, const TBlockHeaderLines& headers, const QString& fileName,
+                         TErrorListClass& errors, int blockLimit)
 {
     Clear();
     const bool literalName = !HasPatternCharacters(Name);
@@ -404,9 +453,8 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErr
     qsizetype index = 0;
     TRowFields fields;
     try {
-        while (index < lines.size()) {
-            if (!IsHeader(lines[index++], literalName))
-                continue;
+        while ((index = NextHeader(lines, headers, index, literalName)) < lines.size()) {
+            ++index;
             int takenInBlock = 0;
             while (index < lines.size() && !lines[index].isEmpty() && (blockLimit < 0 || takenInBlock < blockLimit)) {
                 if (!ParseRow(lines[index++], fields) || !AcceptsRow(fields))
@@ -428,7 +476,13 @@ int TZAClass::ReadBlocks(const QStringList& lines, const QString& fileName, TErr
 
 int TZAClass::ReadFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors)
 {
-    return ReadBlocks(lines, fileName, errors, -1);
+    return ReadFromLines(lines, TBlockHeaderLines(lines), fileName, errors);
+}
+
+int TZAClass::ReadFromLines(const QStringList& lines, const TBlockHeaderLines& headers, const QString& fileName,
+                            TErrorListClass& errors)
+{
+    return ReadBlocks(lines, headers, fileName, errors, -1);
 }
 
 int TZAClass::ReadFromFile(const QString& path, TErrorListClass& errors)

@@ -67,6 +67,25 @@ struct TRowFields {
     QVarLengthArray<QStringView, 4> Values;
 };
 
+// The lines of a case file that can open a block of a kind whose name is
+// plain text shorter than Width: those with a ':' among their first Width
+// characters. Found once per file, so that each of the kinds visits a
+// handful of lines instead of every line of the file.
+class TBlockHeaderLines {
+public:
+    static constexpr qsizetype Width = 32;
+
+    explicit TBlockHeaderLines(const QStringList& lines);
+
+    // Whether every header line of a plain-text block name is listed.
+    static bool Covers(const QString& literalName) { return literalName.size() < Width; }
+    // The listed line numbers, ascending.
+    const QVarLengthArray<qsizetype, 16>& Candidates() const { return Lines; }
+
+private:
+    QVarLengthArray<qsizetype, 16> Lines;
+};
+
 // Number of additional-questionnaire kinds (0..7).
 constexpr int ZAKindCount = 8;
 
@@ -118,6 +137,9 @@ public:
     // Problems become one entry of errors named after fileName (the path is
     // dropped). Returns the number of rows taken.
     int ReadFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors);
+    // The same with the header lines of the file already found.
+    int ReadFromLines(const QStringList& lines, const TBlockHeaderLines& headers, const QString& fileName,
+                      TErrorListClass& errors);
     // ReadFromLines on the lines of the file at path.
     int ReadFromFile(const QString& path, TErrorListClass& errors);
 
@@ -141,7 +163,8 @@ protected:
 
     // The reading shared by all kinds; a block also ends after blockLimit rows
     // when blockLimit is not negative.
-    int ReadBlocks(const QStringList& lines, const QString& fileName, TErrorListClass& errors, int blockLimit);
+    int ReadBlocks(const QStringList& lines, const TBlockHeaderLines& headers, const QString& fileName,
+                   TErrorListClass& errors, int blockLimit);
     // Whether the line has the layout of a row of this kind; fills fields.
     // The common layout: KeyPrefix, a key word, then one value per column,
     // each after a blank; anything may follow.
@@ -157,11 +180,19 @@ protected:
 
 private:
     bool IsHeader(const QString& line, bool literalName) const;
+    // The first line from index on that opens a block of this kind, or the
+    // number of lines when none does.
+    qsizetype NextHeader(const QStringList& lines, const TBlockHeaderLines& headers, qsizetype index,
+                         bool literalName) const;
 };
 
 // A decimal number with "." as the decimal point (leading blanks, a sign and an
 // exponent allowed, as everywhere numbers are read); false for anything else.
 bool ParseDecimal(const QString& text, long double& value);
+
+// Makes target a copy of text in target's own buffer, kept from the text
+// before: reading a data directory stores millions of short texts.
+void CopyIntoText(QString& target, QStringView text);
 
 // The table of the given kind (0..7), or nullptr for any other number.
 std::unique_ptr<TZAClass> CreateZA(int kind, const TOptionsClass& options);

@@ -24,7 +24,13 @@ void TZAZusatzClass::LoadCriteria(const TOptionsClass& options)
 
 int TZAZusatzClass::ReadCriteriaFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors)
 {
-    return ReadBlocks(lines, fileName, errors, RowCount);
+    return ReadCriteriaFromLines(lines, TBlockHeaderLines(lines), fileName, errors);
+}
+
+int TZAZusatzClass::ReadCriteriaFromLines(const QStringList& lines, const TBlockHeaderLines& headers,
+                                          const QString& fileName, TErrorListClass& errors)
+{
+    return ReadBlocks(lines, headers, fileName, errors, RowCount);
 }
 
 int TZAZusatzClass::ReadCriteriaFromFile(const QString& path, TErrorListClass& errors)

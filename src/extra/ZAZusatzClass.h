@@ -12,5 +12,7 @@ public:
     void LoadCriteria(const TOptionsClass& options);
     // Like ReadFromLines, but a block ends after RowCount rows.
     int ReadCriteriaFromLines(const QStringList& lines, const QString& fileName, TErrorListClass& errors);
+    int ReadCriteriaFromLines(const QStringList& lines, const TBlockHeaderLines& headers, const QString& fileName,
+                              TErrorListClass& errors);
     int ReadCriteriaFromFile(const QString& path, TErrorListClass& errors);
 };

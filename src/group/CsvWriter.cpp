@@ -33,13 +33,6 @@ const QByteArray& TCsvWriter::Bytes() const
     return Content;
 }
 
-void TCsvWriter::StartCell()
-{
-    if (RowStarted)
-        Put(Separator);
-    RowStarted = true;
-}
-
 void TCsvWriter::Text(const QString& text)
 {
     StartCell();
@@ -69,9 +62,13 @@ namespace {
 char* ShortestText(float value, char* first, char* last)
 {
     constexpr float DigitsOnlyBelow = 100000.0f;
-    const bool negativeZero = value == 0.0f && std::signbit(value);
-    if (std::fabs(value) < DigitsOnlyBelow && value == std::trunc(value) && !negativeZero)
-        return std::to_chars(first, last, int(value)).ptr;
+    if (std::fabs(value) < DigitsOnlyBelow) {
+        // The round trip through int tells a whole number without a call of
+        // std::trunc per value.
+        const int whole = int(value);
+        if (float(whole) == value && !(whole == 0 && std::signbit(value)))
+            return std::to_chars(first, last, whole).ptr;
+    }
     return std::to_chars(first, last, value).ptr;
 }
 
@@ -100,21 +97,23 @@ char* TCsvWriter::StartCellIn(char* buffer)
 void TCsvWriter::Number(float value)
 {
     // Straight into the table: an export writes millions of numbers.
-    char buffer[40];
-    char* end = StartCellIn(buffer);
+    constexpr qsizetype Longest = 40;
+    char* const start = Room(Longest);
+    char* end = StartCellIn(start);
     if (std::isfinite(value)) {
         char* const digits = end;
-        end = ShortestText(value, digits, buffer + sizeof buffer);
+        end = ShortestText(value, digits, start + Longest);
         if (Mode == TCsvDialect::Excel)
             std::replace(digits, end, '.', ',');
     }
-    Put(buffer, qsizetype(end - buffer));
+    Taken(end);
 }
 
 void TCsvWriter::Integer(long long value)
 {
-    char buffer[24];
-    Put(buffer, qsizetype(std::to_chars(StartCellIn(buffer), buffer + sizeof buffer, value).ptr - buffer));
+    constexpr qsizetype Longest = 24;
+    char* const start = Room(Longest);
+    Taken(std::to_chars(StartCellIn(start), start + Longest, value).ptr);
 }
 
 void TCsvWriter::Date(const QDate& date)
@@ -130,11 +129,7 @@ void TCsvWriter::Date(const QDate& date)
     Put(buffer, length);
 }
 
-void TCsvWriter::Empty()
-{
-    char buffer[1];
-    Put(buffer, qsizetype(StartCellIn(buffer) - buffer));
-}
+void TCsvWriter::Empty() { Taken(StartCellIn(Room(1))); }
 
 void TCsvWriter::Cells(const QByteArray& cells)
 {

@@ -56,9 +56,23 @@ private:
         PendingSize += size;
     }
     void Put(char c) { Put(&c, 1); }
+    // Room for size bytes after the pending cells, for a cell to be made in
+    // place; Taken then says where it ends. Saves a copy per number.
+    char* Room(qsizetype size)
+    {
+        if (PendingSize + size > qsizetype(Pending.size()))
+            Flush();
+        return Pending.data() + PendingSize;
+    }
+    void Taken(const char* end) { PendingSize = end - Pending.data(); }
     void PutBeyondPending(const char* data, qsizetype size);
     void Flush() const;
-    void StartCell();
+    void StartCell()
+    {
+        if (RowStarted)
+            Put(Separator);
+        RowStarted = true;
+    }
     // Writes the separator the next cell needs into buffer; returns where
     // the cell's text goes. Cell and separator then go in with one append.
     char* StartCellIn(char* buffer);

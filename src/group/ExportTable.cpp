@@ -36,9 +36,10 @@ bool CriterionNumber(const TDataClass& data, int n, float& value)
 
 // Which sums of "Testergebnisse" an unanswered item spoils: scoring counts
 // it with its code 9, and a sum with a 9 in it is no value of the person.
+// Counts the unanswered items on the way, for the case's own column.
 struct TSpoiledCells {
     std::array<std::array<bool, ResultColumns>, ResultRows> Cell{};
-    bool Any = false;
+    int Missing = 0;
 
     TSpoiledCells(const TDataClass& data, const TOptionsClass& options)
     {
@@ -47,14 +48,14 @@ struct TSpoiledCells {
                 for (int i = 1; i <= data.GetItemCount(); ++i) {
                     if (data.Answers[s][d][i] != NotAnswered)
                         continue;
-                    Any = true;
+                    ++Missing;
                     Cell[s][d] = true;
                     Cell[0][d] = true;
                     if (options.ItemIsResource[d][i] == 0)
                         Cell[s][0] = true;
                 }
         // The RDQ, the answer level and the differentiation use every answer.
-        if (Any)
+        if (Missing > 0)
             Cell[0][0] = Cell[7][0] = Cell[8][0] = true;
     }
 };
@@ -163,7 +164,7 @@ void TExportTable::WriteValue(float value, TCsvWriter& out) const
         out.Number(value);
 }
 
-void TExportTable::WriteCaseHead(const TDataClass& data, TCsvWriter& out) const
+void TExportTable::WriteCaseHead(const TDataClass& data, int missing, TCsvWriter& out) const
 {
     const tpPersData& header = data.PersData;
     out.Text(header.FileName);
@@ -174,7 +175,7 @@ void TExportTable::WriteCaseHead(const TDataClass& data, TCsvWriter& out) const
     else
         out.Empty();
     out.Date(TestDate(header));
-    out.Integer(MissingAnswerCount(data));
+    out.Integer(missing);
     if (Choices.WithNames) {
         out.Text(header.LastName);
         out.Text(header.FirstName);
@@ -196,7 +197,7 @@ void TExportTable::WriteWide(const TDataClass& data, TCsvWriter& out) const
     const TSpoiledCells spoiled(data, Options);
     const int situations = int(Situations.size());
     const int dimensions = int(Dimensions.size());
-    WriteCaseHead(data, out);
+    WriteCaseHead(data, spoiled.Missing, out);
     for (int r = 0; r <= situations; ++r)
         for (int c = 0; c <= dimensions; ++c)
             WriteValue(spoiled.Cell[r][c] ? Options.MissingMark : scores[r][c], out);
@@ -235,7 +236,7 @@ void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const
     const TSpoiledCells spoiled(data, Options);
     // The case's own columns are the same in each of its rows.
     TCsvWriter headWriter(out.Dialect(), false);
-    WriteCaseHead(data, headWriter);
+    WriteCaseHead(data, spoiled.Missing, headWriter);
     const QByteArray head = headWriter.Bytes();
     for (int s = 1; s <= Situations.size(); ++s)
         for (int d = 1; d <= Dimensions.size(); ++d) {

@@ -48,7 +48,8 @@ private:
     QList<QByteArray> CodeCells;
 
     void WriteValue(float value, TCsvWriter& out) const;
-    void WriteCaseHead(const TDataClass& data, TCsvWriter& out) const;
+    // The case's own columns; missing is its number of unanswered items.
+    void WriteCaseHead(const TDataClass& data, int missing, TCsvWriter& out) const;
     void WriteWide(const TDataClass& data, TCsvWriter& out) const;
     void WriteLong(const TDataClass& data, TCsvWriter& out) const;
 };

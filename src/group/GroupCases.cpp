@@ -109,17 +109,6 @@ QDate TestDate(const tpPersData& header)
     return DaysToDate(header.DoI);
 }
 
-int MissingAnswerCount(const TDataClass& data)
-{
-    int missing = 0;
-    for (int s = 1; s <= data.GetSituationCount(); ++s)
-        for (int d = 1; d <= data.GetDimensionCount(); ++d)
-            for (int i = 1; i <= data.GetItemCount(); ++i)
-                if (data.Answers[s][d][i] == NotAnswered)
-                    ++missing;
-    return missing;
-}
-
 QString GenderCode(const tpPersData& header)
 {
     switch (header.Gender) {

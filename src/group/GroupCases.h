@@ -43,8 +43,6 @@ bool LoadGroupCase(TDataClass& data, const QString& fileName, TErrorListClass& e
 bool CaseAge(const tpPersData& header, float& age);
 // The date of testing; invalid when unknown.
 QDate TestDate(const tpPersData& header);
-// The unanswered items of the layout in force.
-int MissingAnswerCount(const TDataClass& data);
 // "m", "w" or "" from the header's gender.
 QString GenderCode(const tpPersData& header);
 // The kinds of additional questionnaire in use: 0 with free slots, else 1..7.

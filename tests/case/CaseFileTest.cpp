@@ -213,6 +213,42 @@ TEST_F(CaseTest, AnswerLinesOfTheOlderLayoutAndOddValues)
          {1, 2, 3, 1},
          nullptr},  // signs, leading zeros and surplus values
         {"$1 \xf5"
+         "0 1 2 3 \xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 1, 2, 3},
+         nullptr},  // an empty surplus value
+        {"$1 \xf5"
+         " 0 1 2\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {9, 0, 1, 2},
+         "007mpre.itm -> Item in Sit 1, Dim 1, Item 1 : '' ist kein gültiger Integerwert"},
+        {"$1 \xf5"
+         "0,1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {9, 2, 3, 9},
+         "007mpre.itm -> Item in Sit 1, Dim 1, Item 1 : '0,1' ist kein gültiger Integerwert"},
+        {"$1 \xf5"
+         "0 1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0",
+         {0, 1, 2, 3},
+         nullptr},  // no "§" at the end
+        {"$1   \xf5"
+         "0 1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {0, 1, 2, 3},
+         nullptr},  // the longest marker of the current layout
+        {"$1    \xf5"
+         "0 1 2 3\xf5"
+         "0 0 0 0\xf5"
+         "0 0 0 0\xf5",
+         {9, 9, 9, 9},
+         "007mpre.itm -> Item in Sit 1, Dim 1, Item 1 : '$1' ist kein gültiger Integerwert"},  // read as the older one
+        {"$1 \xf5"
          "0 1 2 3",
          {0, 1, 2, 3},
          "007mpre.itm -> Funktion LoadFile: In der Antwortzeile der Situation 1 fehlt die Dimension 2."},

@@ -109,10 +109,21 @@ TEST(ZAClass, RowLinesAreTakenOrSkippedByTheirKey)
         const char* second;
     };
     const Case cases[] = {
-        {"$$$2 12 55", 1, "12", "55"}, {"$$$2 12 ", 1, "12", ""},  {"$$$2 12,5 -3", 1, "12,5", "-3"},
-        {"$$$2 12", 0, "", ""},        {"$$$0 12 55", 0, "", ""},  {"$$$-2 12 55", 0, "", ""},
-        {"$$$x 12 55", 0, "", ""},     {"$$$2a 12 55", 0, "", ""}, {"$$$99999999999 12 55", 0, "", ""},
+        {"$$$2 12 55", 1, "12", "55"},
+        {"$$$2 12 ", 1, "12", ""},
+        {"$$$2 12,5 -3", 1, "12,5", "-3"},
+        {"$$$2 12", 0, "", ""},
+        {"$$$0 12 55", 0, "", ""},
+        {"$$$-2 12 55", 0, "", ""},
+        {"$$$x 12 55", 0, "", ""},
+        {"$$$2a 12 55", 0, "", ""},
+        {"$$$99999999999 12 55", 0, "", ""},
         {"$$2 12 55", 0, "", ""},
+        {"$$$02 12 55", 1, "12", "55"},
+        {"$$$000000002 12 55", 1, "12", "55"},
+        {"$$$0000000002 12 55", 1, "12", "55"},
+        {"$$$4294967298 12 55", 0, "", ""},
+        {"$$$-0 12 55", 0, "", ""},
     };
     TOptionsClass options;
     for (const Case& c : cases) {
@@ -160,6 +171,76 @@ TEST(ZAClass, ANameThatIsNoValidPatternIsLookedForLiterally)
     TErrorListClass errors;
     EXPECT_EQ(table.ReadFromLines(Lines({"PSSI(:", "$$$1 1 2"}), "f.itm", errors), 1);
     EXPECT_EQ(table.GetText(0, 1), "2");
+}
+
+// Plain block names are looked for among the lines with a ':' near their
+// start only; a pattern spelling of the same name searches every line, so
+// both must read the same.
+TEST(ZAClass, PlainAndPatternBlockNamesFindTheSameBlocks)
+{
+    struct Case {
+        const char* Name;
+        const char* Pattern;
+        std::initializer_list<const char*> Lines;  // "@" stands for the name
+        int Taken;
+    };
+    const Case cases[] = {
+        {"PSSI", "PSS[I]", {"Kopf", "Alter: 3", "@:", "$$$1 1 2"}, 1},
+        {"PSSI", "PSS[I]", {"@: Rest", "$$$1 1 2", "", "@::", "$$$2 3 4", "$$$1 5 6"}, 3},
+        {"PSSI", "PSS[I]", {"x@:", "$$$1 1 2", "@ :", "$$$2 3 4", "@", "$$$3 5 6", "@X:", "$$$4 7 8"}, 0},
+        // A header line inside a block is one of its lines, not a new block.
+        {"PSSI", "PSS[I]", {"@:", "$$$1 1 2", "@:", "$$$2 3 4", "", "$$$3 5 6"}, 2},
+        {"PSSI", "PSS[I]", {"$$$1 1 2", "", "@:"}, 0},
+        {"PSSI", "PSS[I]", {"@:", "$$$1 1 2", "$$$15 3 4", "", "@:", "$$$2 5 6"}, 2},
+        // Names with a ':' of their own, and names too long to be listed.
+        {"P:SSI", "P:SS[I]", {"P:", "$$$3 1 2", "P:SSI:", "$$$1 1 2", "P:SSI", "$$$2 1 2"}, 2},
+        {"Ein_sehr_langer_Blockname_mit_vielen_Zeichen",
+         "Ein_sehr_langer_Blockname_mit_vielen_Zeiche[n]",
+         {"@:", "$$$1 1 2", "", "Ein_sehr_langer_Blockname_mit_vielen:", "$$$2 1 2"},
+         1},
+        {"Ein_Blockname_aus_31_Zeichen_xy",
+         "Ein_Blockname_aus_31_Zeichen_x[y]",
+         {"@:", "$$$1 1 2", "", "@:", "$$$2 3 4"},
+         2},
+        {"Ein_Blockname_aus_32_Zeichen_xyz",
+         "Ein_Blockname_aus_32_Zeichen_xy[z]",
+         {"@:", "$$$1 1 2", "", "@:", "$$$2 3 4"},
+         2},
+    };
+    TOptionsClass options;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList lines;
+        for (const char* line : c.Lines)
+            lines.append(QString::fromUtf8(line).replace(QLatin1Char('@'), QString::fromUtf8(c.Name)));
+        SCOPED_TRACE(lines.join(" | ").toStdString());
+        TZAPSSIClass plain(options);
+        TZAPSSIClass pattern(options);
+        plain.Name = c.Name;
+        pattern.Name = c.Pattern;
+        TErrorListClass plainErrors;
+        TErrorListClass patternErrors;
+        EXPECT_EQ(plain.ReadFromLines(lines, "f.itm", plainErrors), c.Taken);
+        EXPECT_EQ(pattern.ReadFromLines(lines, "f.itm", patternErrors), c.Taken);
+        EXPECT_EQ(plain.Texts, pattern.Texts);
+        EXPECT_EQ(plainErrors, patternErrors);
+    }
+}
+
+TEST(ZAClass, AFullBlockOfFreeCriteriaEndsAndTheNextHeaderIsFound)
+{
+    const TOptionsClass options = OptionsWithCriteria({"a", "b"});
+    const QStringList lines =
+        Lines({"Zusatzkriterien:", "Z1 1", "Z2 2", "Zusatzkriterien:", "Z1 3", "", "Zusatzkriterien:", "Z2 4"});
+    for (const QString& name : {QStringLiteral("Zusatzkriterien"), QStringLiteral("Zusatzkriterie[n]")}) {
+        SCOPED_TRACE(name.toStdString());
+        TZAZusatzClass table(options);
+        table.Name = name;
+        TErrorListClass errors;
+        EXPECT_EQ(table.ReadCriteriaFromLines(lines, "f.itm", errors), 4);
+        EXPECT_EQ(table.GetText(0, 0), "3");
+        EXPECT_EQ(table.GetText(1, 0), "4");
+    }
 }
 
 TEST(ZAClass, SetTextOutsideTheTableRaisesTheRangeError)

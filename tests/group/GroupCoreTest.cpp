@@ -67,7 +67,8 @@ TEST(CsvWriterTest, WholeNumbersAreWrittenAsTheGeneralConversionWritesThem)
         char buffer[32];
         return QByteArray(buffer, int(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
     };
-    std::vector<float> values = {-0.0f, 0.0f, 1e5f, -1e5f, 99999.5f, 1e6f, 123456.0f, 16777216.0f, 3e9f, 0.5f, -2.5f};
+    std::vector<float> values = {-0.0f,       0.0f, 1e5f, -1e5f, 99999.5f, 99999.99f, 1e6f,    123456.0f,
+                                 16777216.0f, 3e9f, 0.5f, -2.5f, -0.5f,    1e-45f,    -1e-45f, 2147483648.0f};
     for (int n = -120000; n <= 120000; ++n)
         values.push_back(float(n));
     for (const float value : values) {
