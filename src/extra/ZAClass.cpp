@@ -132,12 +132,6 @@ bool ParseDecimal(const QString& text, long double& value)
     return true;
 }
 
-void CopyIntoText(QString& target, QStringView text)
-{
-    target.resize(text.size());
-    std::copy(text.begin(), text.end(), target.begin());
-}
-
 TZAClass::TZAClass(const TOptionsClass& options) : MissingMark(options.MissingMark) {}
 
 void TZAClass::Describe(int kind, const QString& title, const QString& name, const QString& keyPrefix,

@@ -190,9 +190,5 @@ private:
 // exponent allowed, as everywhere numbers are read); false for anything else.
 bool ParseDecimal(const QString& text, long double& value);
 
-// Makes target a copy of text in target's own buffer, kept from the text
-// before: reading a data directory stores millions of short texts.
-void CopyIntoText(QString& target, QStringView text);
-
 // The table of the given kind (0..7), or nullptr for any other number.
 std::unique_ptr<TZAClass> CreateZA(int kind, const TOptionsClass& options);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -394,6 +395,12 @@ QString ReplaceChars(const QString& text, const QString& characters, QChar repla
         if (characters.contains(c))
             c = replacement;
     return result;
+}
+
+void CopyIntoText(QString& target, QStringView text)
+{
+    target.resize(text.size());
+    std::copy(text.begin(), text.end(), target.begin());
 }
 
 namespace {

@@ -88,6 +88,9 @@ void AwaitSystemFonts();
 // --- files and texts ----------------------------------------------------------
 void EnsureDirectory(const QString& directory);
 QString ReplaceChars(const QString& text, const QString& characters, QChar replacement);
+// Makes target a copy of text in target's own buffer, kept from the text
+// before: reading a data directory stores millions of short texts.
+void CopyIntoText(QString& target, QStringView text);
 QString OemToAnsi(const QByteArray& oemBytes);    // CP850 bytes -> text
 QByteArray AnsiToOem(const QString& text);        // text -> CP850 bytes
 QString AnsiDecode(const QByteArray& ansiBytes);  // CP1252 bytes -> text
