@@ -3,7 +3,7 @@
 // to bottom and editing single cells must not keep the user waiting.
 
 #include "session/Session.h"
-#include "settings/uOptionsForm.h"
+#include "gui/settings/uOptionsForm.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // case file included: the questionnaire dialog driven like a test person
 // does, on the full layout (6 situations, 17 dimensions of 20 items).
 
-#include "app/uDialogService.h"
-#include "questionnaire/uQuestions.h"
+#include "gui/common/uDialogService.h"
+#include "gui/questionnaire/uQuestions.h"
 #include "session/Session.h"
 #include "settings/tools.h"
 

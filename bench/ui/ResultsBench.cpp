@@ -4,10 +4,10 @@
 
 #include "BenchSupport.h"
 
-#include "app/uDialogService.h"
+#include "gui/common/uDialogService.h"
 #include "case/DataClass.h"
 #include "evaluation/EvaluationTable.h"
-#include "results/uErgebnisse.h"
+#include "gui/results/uErgebnisse.h"
 #include "session/Session.h"
 #include "settings/tools.h"
 

@@ -13,8 +13,8 @@
 
 #include "StartupBench.h"
 
-#include "app/uStartup.h"
-#include "app/umain.h"
+#include "gui/main/uStartup.h"
+#include "gui/main/umain.h"
 #include "session/Session.h"
 #include "settings/OptionsClass.h"
 #include "settings/tools.h"

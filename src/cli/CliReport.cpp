@@ -1,10 +1,10 @@
 #include "cli/CliReport.h"
 
-#include "app/uDialogService.h"
+#include "gui/common/uDialogService.h"
 #include "cli/CliCommands.h"
 #include "cli/CliEvaluate.h"
 #include "evaluation/EvaluationTable.h"
-#include "results/uErgebnisse.h"
+#include "gui/results/uErgebnisse.h"
 
 #include <QCheckBox>
 #include <QDir>

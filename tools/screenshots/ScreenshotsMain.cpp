@@ -7,14 +7,14 @@
 // The caller points HOME and the settings store at a private copy of a data
 // directory (scripts/screenshots.sh), so no user's settings are touched.
 
-#include "app/uDialogService.h"
-#include "app/uStartup.h"
-#include "app/umain.h"
-#include "dialogs/uFileselection.h"
-#include "questionnaire/uQuestions.h"
-#include "results/uErgebnisse.h"
+#include "gui/common/uDialogService.h"
+#include "gui/main/uStartup.h"
+#include "gui/main/umain.h"
+#include "gui/case/uFileselection.h"
+#include "gui/questionnaire/uQuestions.h"
+#include "gui/results/uErgebnisse.h"
 #include "session/Session.h"
-#include "settings/uOptionsForm.h"
+#include "gui/settings/uOptionsForm.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

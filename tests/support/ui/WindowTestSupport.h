@@ -4,7 +4,7 @@
 // expected message boxes and nested dialogs in order, a fixture with a fresh
 // data directory and session per test, and lookup of widgets by objectName.
 
-#include "app/uDialogService.h"
+#include "gui/common/uDialogService.h"
 #include "session/Session.h"
 #include "support/TestSupport.h"
 
