@@ -4,11 +4,24 @@
 
 #include "settings/tools.h"
 
+namespace {
+
+// Every field of the layout, so that what the file leaves out stays as the
+// layout has it.
+TOptionsClass CopyOf(const TOptionsClass& layout)
+{
+    TOptionsClass options;
+    options.CopyEverything(layout);
+    return options;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes = FuzzBytes(data, size);
     ForEachLayout([&](TFuzzLayout& layout) {
-        TOptionsClass options(layout.Options);
+        TOptionsClass options = CopyOf(layout.Options);
         try {
             options.ReadOptionsFrom(bytes);
         } catch (const EMerlaError&) {
@@ -18,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TDataClass caseData(options);
         caseData.ClearCase();
         (void)caseData.AnswerLines();
-        TOptionsClass copy(layout.Options);
+        TOptionsClass copy = CopyOf(layout.Options);
         try {
             copy.ReadOptionsFrom(JoinOemLines(options.OptionsText()));
         } catch (const EMerlaError& error) {
