@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer) and runs each of them for SECONDS (default 60), one after another,
-# on a copy of its seed corpus. Prints one line per target; fails when any
-# target found a crash, a hang or ran out of memory.
+# on a copy of its seed corpus and of its crash regressions. Prints one line
+# per target; fails when any target found a crash, a hang or ran out of memory.
+# A crash's input, once fixed, goes to fuzz/regressions/<target>/ (see
+# fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
@@ -28,8 +30,13 @@ for target in "${targets[@]}"; do
     work="$WORK_DIR/$target"
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
-    # The repository's seeds stay as they are; new inputs go to the copy.
-    cp fuzz/corpus/"$target"/* "$work/corpus/" 2>/dev/null || true
+    # The repository's seeds and the inputs of crashes found before stay as
+    # they are; new inputs go to the copy.
+    for seeds in fuzz/corpus/"$target" fuzz/regressions/"$target"; do
+        if [[ -d $seeds ]]; then
+            cp "$seeds"/* "$work/corpus/"
+        fi
+    done
     log="$work/fuzz.log"
     dict=()
     [[ -f fuzz/dict/$target.dict ]] && dict=(-dict="fuzz/dict/$target.dict")
