@@ -48,12 +48,13 @@ protected:
     // "_anonym" sibling of the data directory disappears with it too.
     QTemporaryDir Parent;
 
-    CliTest()
+    // The data directory starts as a copy of the files of a fixture folder.
+    explicit CliTest(const QString& fixture = QStringLiteral("cli"))
     {
         QDir(Parent.path()).mkpath(QStringLiteral("home"));
         QDir(Parent.path()).mkpath(QStringLiteral("config"));
         QDir(Parent.path()).mkpath(QStringLiteral("daten"));
-        const QDir fixtures(FixturePath(QStringLiteral("cli")));
+        const QDir fixtures(FixturePath(fixture));
         for (const QString& name : fixtures.entryList(QDir::Files))
             EXPECT_TRUE(QFile::copy(fixtures.filePath(name), DataFile(name))) << name.toStdString();
     }
