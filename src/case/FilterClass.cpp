@@ -3,15 +3,12 @@
 #include "case/DataClass.h"
 #include "case/PersDatIndex.h"
 #include "extra/ZAClass.h"
-#include "extra/ZAFASTClass.h"
-#include "extra/ZAFremdClass.h"
 #include "extra/ZAZusatzClass.h"
 
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -67,8 +64,7 @@ struct TScanKind {
     QByteArray KeyPrefix;
     int Rows = 0;
     int Cols = 0;
-    // Rows are read by the shared row layout and the header is a plain
-    // prefix; Fremdeinschätzung and FAST read their rows their own way.
+    // The kind's blocks follow the common rules, which the scan knows.
     bool Scanned = true;
     // The outcome of a file without a block of this kind.
     bool CleanWhenAbsent = true;
@@ -80,9 +76,11 @@ public:
     TFilterScan(const TOptionsClass& options, const QString& directory)
         : Directory(directory), PersDatIndex(TPersDatIndexScope::Active(directory)),
           FreeSlotsEnabled(options.FreeSlotsEnabled),
-          Situations(std::clamp<int>(options.SituationCount, 0, MaxSituations)), MissingMark(options.MissingMark)
+          // Held to the capacities of the case as a loaded case holds them.
+          Situations(std::clamp<int>(options.SituationCount, 0, MaxSituations)),
+          Dimensions(std::clamp(options.DimensionCount, 0, MaxDimensions)),
+          Items(std::clamp(options.ItemCount, 0, MaxItems)), MissingMark(options.MissingMark)
     {
-        static const QRegularExpression patternCharacters(QStringLiteral("[\\\\^$.|?*+()\\[\\]{}]"));
         for (int kind = 0; kind < QuestionnaireKinds; ++kind) {
             const std::unique_ptr<TZAClass> table = CreateZA(kind, options);
             TScanKind& scan = Kinds[kind];
@@ -90,11 +88,7 @@ public:
             scan.KeyPrefix = AnsiToOem(table->KeyPrefix);
             scan.Rows = int(table->Texts.size());
             scan.Cols = table->ColCount;
-            scan.Scanned = !table->Name.contains(patternCharacters) && !dynamic_cast<TZAFremdClass*>(table.get())
-                           && !dynamic_cast<TZAFASTClass*>(table.get());
-            for (const auto& row : table->Texts)
-                if (int(row.size()) != scan.Cols)
-                    scan.Scanned = false;
+            scan.Scanned = table->ReadsCommonBlocks();
             TErrorListClass errors;
             table->ReadFromLines({}, QString(), errors);
             scan.CleanWhenAbsent = errors.isEmpty();
@@ -109,6 +103,8 @@ public:
     const TPersDatIndexScope* PersDatIndex;
     bool FreeSlotsEnabled;
     int Situations;
+    int Dimensions;
+    int Items;
     float MissingMark;
     std::array<TScanKind, QuestionnaireKinds> Kinds;
 };
@@ -171,24 +167,24 @@ std::optional<int> ShortAnswer(QByteArrayView piece)
 }
 
 // Reads the answer lines; nothing when the load would report a problem.
-std::optional<bool> ScanAnswersComplete(const TLines& lines, int situations)
+std::optional<bool> ScanAnswersComplete(const TLines& lines, const TFilterScan& scan)
 {
     bool complete = true;
     TParts parts;
-    for (int s = 1; s <= situations; ++s) {
+    for (int s = 1; s <= scan.Situations; ++s) {
         const int index = LinesBeforeAnswers + s - 1;
         if (index >= lines.size())
             return std::nullopt;
         SplitParts(lines[index], FieldSeparatorByte, parts);
         if (parts[0].size() > 5)  // the older layout
             return std::nullopt;
-        for (int d = 1; d <= CurrentDimensionCount; ++d) {
+        for (int d = 1; d <= scan.Dimensions; ++d) {
             if (d >= parts.size())
                 return std::nullopt;
             // The pieces between blanks, one by one; a missing piece is a problem.
             const QByteArrayView part = parts[d];
             qsizetype start = 0;
-            for (int i = 1; i <= CurrentItemCount; ++i) {
+            for (int i = 1; i <= scan.Items; ++i) {
                 if (start > part.size())
                     return std::nullopt;
                 qsizetype end = start;
@@ -375,7 +371,7 @@ std::optional<bool> TFilterClass::ScanMatches(const QString& path, const TFilter
                                          headerErrors);
     if (!headerErrors.isEmpty())
         return std::nullopt;
-    const std::optional<bool> complete = ScanAnswersComplete(lines, scan.Situations);
+    const std::optional<bool> complete = ScanAnswersComplete(lines, scan);
     if (!complete)
         return std::nullopt;
     const std::optional<tpCriterionArray<bool>> present = ScanCriteria(lines);

@@ -397,6 +397,12 @@ void TZAClass::StoreRow(const TRowFields& fields)
 
 void TZAClass::FinishReading() {}
 
+bool TZAClass::ReadsCommonBlocks() const
+{
+    return !HasPatternCharacters(Name)
+           && std::all_of(Texts.begin(), Texts.end(), [this](const auto& row) { return int(row.size()) == ColCount; });
+}
+
 bool TZAClass::IsHeader(const QString& line, bool literalName) const
 {
     // The block name is a pattern of its own; the names of the kinds hold no

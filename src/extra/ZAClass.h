@@ -150,6 +150,12 @@ public:
     // SetText, then ComputeDependent.
     bool SetValue(int row, int col, tpComputedItems& items, const QString& text);
     bool IsValid();
+    // Whether the blocks of this kind follow the common rules alone: the name
+    // is a plain prefix of the header, a row is KeyPrefix, a whole-number key
+    // and one value per column, and every row is as wide as the table. A quick
+    // reader of case files may read such blocks itself; kinds with a row
+    // layout of their own say no.
+    virtual bool ReadsCommonBlocks() const;
 
 protected:
     // Sets the fixed description of a kind and sizes the tables RowCount x ColCount.

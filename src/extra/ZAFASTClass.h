@@ -25,6 +25,8 @@ public:
     bool NextView() override;
     QString WriteText() const override;
     void CopyFrom(const TZAClass& source) override;
+    // Rows are read by a layout of their own.
+    bool ReadsCommonBlocks() const override { return false; }
 
 protected:
     int StoredRow(int row) const override;

@@ -14,6 +14,8 @@ public:
     // Stores and returns the screening text of a row; a raw text that is not
     // a whole number gives (and stores) the empty text.
     QString ComputeScreening(int row);
+    // Rows are read by a layout of their own.
+    bool ReadsCommonBlocks() const override { return false; }
 
 protected:
     bool ParseRow(QStringView line, TRowFields& fields) const override;
