@@ -69,6 +69,40 @@ void TFragebogen::Finish()
     Data.SaveCase();
 }
 
+tpQuestion TFragebogen::Answer(std::uint8_t code)
+{
+    const TPosition before = Position();
+    const std::int8_t previous = Data.Answers[Situation][Dimension][Item];
+    SetAnswer(code);
+    MoveNext();
+    try {
+        if (AtEnd)
+            Finish();
+        else
+            SaveProgress();
+    } catch (...) {
+        RestorePosition(before);
+        Data.Answers[Situation][Dimension][Item] = previous;
+        throw;
+    }
+    return GetQuestion();
+}
+
+TFragebogen::TPosition TFragebogen::Position() const
+{
+    return {Situation, Dimension, Item, BackCount, AtStart, AtEnd};
+}
+
+void TFragebogen::RestorePosition(const TPosition& position)
+{
+    Situation = position.Situation;
+    Dimension = position.Dimension;
+    Item = position.Item;
+    BackCount = position.BackCount;
+    AtStart = position.AtStart;
+    AtEnd = position.AtEnd;
+}
+
 void TFragebogen::SaveProgress() { Data.SaveCaseAsStored(); }
 
 void TFragebogen::StepForward()

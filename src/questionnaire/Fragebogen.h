@@ -9,6 +9,12 @@
 
 class TDataClass;
 
+// The captions of the four answers, codes 0 to 3; "&" marks the key that
+// chooses the answer in the dialog.
+inline const std::array<QString, 4> AnswerCaptions = {
+    QStringLiteral("&1: nicht oder nie"), QStringLiteral("&2: manchmal"), QStringLiteral("&3: oft"),
+    QStringLiteral("&4: ja, immer")};
+
 // What the questionnaire dialog shows for the current position of a run.
 struct tpQuestion {
     QString SituationText;
@@ -58,6 +64,12 @@ public:
     // Brings the answers into their stored sign convention and saves the
     // case file; EMerlaError when the file cannot be written.
     void Finish();
+    // What an answer button does, for every way the questionnaire is run:
+    // stores the code, moves on and saves the case file (Finish after the
+    // last item, SaveProgress otherwise); returns the question now due. A
+    // failed save puts the answer and the position back as they were and
+    // raises the EMerlaError, so what was not written is not taken as given.
+    tpQuestion Answer(std::uint8_t code);
     // Writes the case file as Finish would write it at this moment, so an
     // interrupted run loses nothing; the answers the run works on keep their
     // signs (a stored mark must still show when the user steps back).
@@ -67,6 +79,13 @@ public:
 private:
     TDataClass& Data;
 
+    struct TPosition {
+        int Situation, Dimension, Item, BackCount;
+        bool AtStart, AtEnd;
+    };
+
     void StepForward();
+    TPosition Position() const;
+    void RestorePosition(const TPosition& position);
     bool CurrentIsUnanswered() const;
 };

@@ -1,5 +1,7 @@
 #include "settings/tools.h"
 
+#include "settings/UserSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +165,17 @@ QString EnsureDataDirectory()
     }
     SetDataDirectory(directory);
     return directory;
+}
+
+QString UserSettingsFolder() { return QFileInfo(UserStore().fileName()).absolutePath(); }
+
+QVariant UserSetting(const QString& key, const QVariant& fallback) { return UserStore().value(key, fallback); }
+
+void SetUserSetting(const QString& key, const QVariant& value)
+{
+    QSettings store = UserStore();
+    store.setValue(key, value);
+    store.sync();
 }
 
 void ReadRecentFiles(QStringList& list)

@@ -317,6 +317,51 @@ TEST_F(FragebogenTest, SaveProgressLetsASaveFailureThrough)
     EXPECT_EQ(Cell({1, 1, 1}), 1);
 }
 
+TEST_F(FragebogenTest, AnswerSavesAfterEveryAnswerAndFinishesAfterTheLast)
+{
+    Options.Bipolar = true;
+    Options.ItemIsResource[1][2] = 0;
+    Data.ApplyOptions();
+    FillAnsweredCase();
+    Cell({1, 1, 2}) = NotAnswered;
+    Cell({3, 2, 1}) = NotAnswered;
+    TFragebogen run(Data);
+
+    const tpQuestion next = run.Answer(2);  // (1, 1, 2), a deficit item
+    EXPECT_EQ(PositionOf(run), (Pos{3, 2, 1}));
+    EXPECT_FALSE(next.AtEnd);
+    EXPECT_EQ(Reread()[1][1][2], -2);  // on disk with the stored sign at once
+    EXPECT_EQ(Cell({1, 1, 2}), 2);      // the run keeps the answer as given
+
+    EXPECT_TRUE(run.Answer(1).AtEnd);
+    const tpAnswers stored = Reread();
+    EXPECT_EQ(stored[3][2][1], 1);
+    EXPECT_EQ(Cell({1, 1, 2}), -2);  // finished: the stored signs
+}
+
+TEST_F(FragebogenTest, AnAnswerThatCannotBeSavedIsTakenBack)
+{
+    FillAnsweredCase();
+    Cell({2, 1, 3}) = NotAnswered;
+    Cell({2, 4, 1}) = NotAnswered;
+    Dir.Write(QStringLiteral("blocker"), "not a directory");
+    Data.DataDirectory = Dir.File(QStringLiteral("blocker")) + QLatin1Char('/');
+    TFragebogen run(Data);
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last item" : "an item before the last");
+        const Pos shown = PositionOf(run);
+        const tpAnswers before = Data.Answers;
+        EXPECT_THROW(run.Answer(3), EMerlaError);
+        EXPECT_EQ(PositionOf(run), shown);
+        EXPECT_FALSE(run.AtEnd);
+        EXPECT_EQ(Data.Answers, before);
+        // Written once the directory is back, the run goes on from there.
+        Data.DataDirectory = Dir.Path();
+        EXPECT_EQ(run.Answer(3).AtEnd, last);
+        Data.DataDirectory = Dir.File(QStringLiteral("blocker")) + QLatin1Char('/');
+    }
+}
+
 TEST_F(FragebogenTest, FinishLetsASaveFailureThrough)
 {
     Dir.Write(QStringLiteral("blocker"), "not a directory");

@@ -19,8 +19,6 @@ const QColor Maroon(0x80, 0x00, 0x00);
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor MarkRed(0xFF, 0x00, 0x00);
 
-const char* const AnswerCaptions[4] = {"&1: nicht oder nie", "&2: manchmal", "&3: oft", "&4: ja, immer"};
-
 void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 {
     QPalette palette = widget->palette();
@@ -89,7 +87,7 @@ TdlgQuestions::TdlgQuestions(TSession& session, QWidget* parent) : QDialog(paren
         lblMark[k]->setFixedHeight(10);
         answers->addWidget(lblMark[k], 0, k);
 
-        btIdx[k] = new QPushButton(QString::fromUtf8(AnswerCaptions[k]), this);
+        btIdx[k] = new QPushButton(AnswerCaptions[k], this);
         btIdx[k]->setObjectName(QStringLiteral("btIdx_%1").arg(k));
         btIdx[k]->setAutoDefault(false);
         btIdx[k]->setMinimumHeight(80);
@@ -219,18 +217,15 @@ void TdlgQuestions::btIdxClick(int code)
 {
     if (!Fragebogen)
         return;
-    Fragebogen->SetAnswer(std::uint8_t(code));
-    Fragebogen->MoveNext();
-    const tpQuestion question = Fragebogen->GetQuestion();
+    // Saved after every answer, as "Abbrechen" would save at this moment: a
+    // crash or a lost connection never costs the answers given. An answer
+    // that could not be saved stays on screen to be given again.
+    const tpQuestion question = Fragebogen->Answer(std::uint8_t(code));
     if (question.AtEnd) {
-        Fragebogen->Finish();
         QDialog::done(Accepted);
         return;
     }
     ShowQuestion(question);
-    // Saved after every answer, as "Abbrechen" would save at this moment: a
-    // crash or a lost connection never costs the answers given.
-    Fragebogen->SaveProgress();
 }
 
 void TdlgQuestions::btBackClick()
