@@ -11,18 +11,21 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -306,9 +309,7 @@ TEST_F(AccessibilityTest, EveryWindowOfTheMenusReadsItsTextsAndNamesItsControls)
         {entry("Reporteanzeigen1"), "Reportselection", nullptr},
         {entry("Optionen1"), "OptionsForm", nullptr},
         {entry("Verzeichniswechseln1"), "DataDirDialog",
-         [](QDialog& d) {
-             EXPECT_EQ(Description(d, QStringLiteral("lblDataDir")), QStringLiteral("Verzeichnis"));
-         }},
+         [](QDialog& d) { EXPECT_EQ(Description(d, QStringLiteral("lblDataDir")), QStringLiteral("Verzeichnis")); }},
         {entry("InfozumProgramm1"), "dlgInfo", nullptr},
         {MenuEntry(main, QStringLiteral("Statistik1"), QStringLiteral("Mittelwerte, Normen")), "dlgNormTables",
          nullptr},
@@ -346,6 +347,20 @@ TEST_F(AccessibilityTest, DialogsWithAMessageReadIt)
     TdlgCopyBioData copy;
     ScriptedDialogs().ExpectModal(QStringLiteral("dlgCopyBioData"), ExpectReadable);
     copy.Execute(QStringLiteral("007"), {QStringLiteral("007mpost.itm"), QStringLiteral("007mpre.itm")});
+
+    // A question box of the program, looked at and answered from inside its
+    // own loop.
+    int looked = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                ExpectReadable(*box);
+                ++looked;
+                box->done(QMessageBox::No);
+            }
+    });
+    TWindowDialogService().AskYesNo(QStringLiteral("Die Datei export.txt besteht bereits. Soll sie ersetzt werden?"));
+    EXPECT_EQ(looked, 1);
 }
 
 }  // namespace
