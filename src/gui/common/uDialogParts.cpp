@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -39,4 +40,13 @@ TGenderChoice MakeGenderChoice(QDialog* dialog)
     group->addButton(rbMale, 1);
     group->addButton(rbFemale, 2);
     return {box, rbMale, rbFemale, group};
+}
+
+QLabel* NewContentLabel(const QString& name, const QString& purpose, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAccessibleDescription(purpose);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }

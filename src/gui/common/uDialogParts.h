@@ -7,8 +7,10 @@ class QButtonGroup;
 class QDialog;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QRadioButton;
+class QWidget;
 
 // The closing buttons of a dialog, right-aligned in a row of their own below
 // its content: btOk, the default button, and btCancel, which closes the dialog
@@ -30,3 +32,11 @@ struct TGenderChoice {
     QButtonGroup* rgGender;
 };
 TGenderChoice MakeGenderChoice(QDialog* dialog);
+
+// A label that shows content (which case is open, a questionnaire text, a
+// directory) rather than the caption of a control. Assistive technology reads
+// a label's accessible name instead of its text, so such a label keeps none:
+// a screen reader reads the text itself, and again after every change. What
+// the text is goes into the description. The text is shown as it is, never
+// taken for markup.
+QLabel* NewContentLabel(const QString& name, const QString& purpose, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "gui/main/umain.h"
 
 #include "gui/common/uCellDelegate.h"
+#include "gui/common/uDialogParts.h"
 #include "gui/common/uDialogService.h"
 #include "gui/main/uInfo.h"
 #include "case/CaseLock.h"
@@ -142,10 +143,7 @@ void TMain::CreateAnswerGrid()
 
 void TMain::CreateCaseBox()
 {
-    memPersData = new QLabel(centralWidget());
-    memPersData->setObjectName(QStringLiteral("memPersData"));
-    memPersData->setAccessibleName(QStringLiteral("Geöffneter Fall"));
-    memPersData->setTextFormat(Qt::PlainText);
+    memPersData = NewContentLabel(QStringLiteral("memPersData"), QStringLiteral("Geöffneter Fall"), centralWidget());
     memPersData->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     memPersData->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     memPersData->setMargin(4);

@@ -1,5 +1,6 @@
 #include "gui/questionnaire/uQuestions.h"
 
+#include "gui/common/uDialogParts.h"
 #include "gui/common/uDialogService.h"
 #include "session/Session.h"
 
@@ -58,21 +59,15 @@ TdlgQuestions::TdlgQuestions(TSession& session, QWidget* parent) : QDialog(paren
     memPersData->setFixedHeight(2 * lineHeight + 2 * memPersData->frameWidth()
                                 + int(memPersData->document()->documentMargin() * 2) + 4);
 
-    lblSituation = new QLabel(this);
-    lblSituation->setObjectName(QStringLiteral("lblSituation"));
-    lblSituation->setAccessibleName(QStringLiteral("Situation"));
+    lblSituation = NewContentLabel(QStringLiteral("lblSituation"), QStringLiteral("Situation"), this);
     lblSituation->setWordWrap(true);
     lblSituation->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    lblSituation->setTextFormat(Qt::PlainText);
     SetTextColor(lblSituation, QPalette::WindowText, Qt::red);
     SetPointSize(lblSituation, 20, false);
 
-    lblItem = new QLabel(this);
-    lblItem->setObjectName(QStringLiteral("lblItem"));
-    lblItem->setAccessibleName(QStringLiteral("Aussage"));
+    lblItem = NewContentLabel(QStringLiteral("lblItem"), QStringLiteral("Aussage"), this);
     lblItem->setWordWrap(true);
     lblItem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblItem->setTextFormat(Qt::PlainText);
     SetTextColor(lblItem, QPalette::WindowText, Navy);
     SetPointSize(lblItem, 26, true);
 

@@ -67,11 +67,9 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
 
     auto* directoryRow = new QHBoxLayout;
     auto* directoryLabel = new QLabel(QStringLiteral("Verzeichnis:"), this);
-    lblDataDir = new QLabel(this);
-    lblDataDir->setObjectName(QStringLiteral("lblDataDir"));
+    lblDataDir = NewContentLabel(QStringLiteral("lblDataDir"), QStringLiteral("Verzeichnis"), this);
     lblDataDir->setStyleSheet(QStringLiteral("color: red;"));
     lblDataDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblDataDir->setAccessibleName(QStringLiteral("Verzeichnis"));
     directoryRow->addWidget(directoryLabel);
     directoryRow->addWidget(lblDataDir, 1);
     layout->addLayout(directoryRow);
