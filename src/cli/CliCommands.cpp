@@ -4,6 +4,7 @@
 #include "cli/CliEvaluate.h"
 #include "cli/CliReport.h"
 #include "cli/CliSession.h"
+#include "cli/CliTablet.h"
 #include "extra/ZAClass.h"
 #include "group/ExportTable.h"
 #include "group/NormBuilder.h"
@@ -31,11 +32,15 @@ const QStringList ValueOptions = {QStringLiteral("--data-dir"),
                                   QStringLiteral("--chart"),
                                   QStringLiteral("--output"),
                                   QStringLiteral("--name"),
-                                  QStringLiteral("--description")};
+                                  QStringLiteral("--description"),
+                                  QStringLiteral("--address"),
+                                  QStringLiteral("--port"),
+                                  QStringLiteral("--export-ca")};
 const QStringList FlagOptions = {
     QStringLiteral("--defaults"),      QStringLiteral("--post"),  QStringLiteral("--pre"),
     QStringLiteral("--check-answers"), QStringLiteral("--long"),  QStringLiteral("--excel"),
-    QStringLiteral("--with-names"),    QStringLiteral("--force"), QStringLiteral("--include-incomplete")};
+    QStringLiteral("--with-names"),    QStringLiteral("--force"), QStringLiteral("--include-incomplete"),
+    QStringLiteral("--http")};
 // For norms, --pre and --post name the two measurements; for evaluate they
 // are switches.
 const QStringList NormValueOptions = {QStringLiteral("--pre"), QStringLiteral("--post")};
@@ -607,6 +612,34 @@ TJson RunCliCommand(const QStringList& rawArguments)
     return command->second(arguments);
 }
 
+bool IsTabletCommand(const QStringList& arguments) { return CommandOf(arguments) == QLatin1String("tablet"); }
+
+int RunTabletCommand(const QStringList& arguments)
+{
+    const TArguments parsed = ParseArguments(arguments);
+    TTabletCliChoices choices;
+    choices.DataDir = parsed.Value("--data-dir");
+    if (parsed.Has("--export-ca")) {
+        AllowOnly(parsed, {"--data-dir", "--export-ca"}, 1);
+        choices.ExportCa = parsed.Value("--export-ca");
+        return RunTabletSession(choices);
+    }
+    AllowOnly(parsed, {"--data-dir", "--case", "--address", "--port", "--http"}, 1);
+    if (!parsed.Has("--case"))
+        throw EUsageError(QStringLiteral("tablet braucht --case oder --export-ca."));
+    choices.CaseFile = parsed.Value("--case");
+    choices.Address = parsed.Value("--address");
+    choices.Http = parsed.Has("--http");
+    if (parsed.Has("--port")) {
+        bool ok = false;
+        const uint port = parsed.Value("--port").toUInt(&ok);
+        if (!ok || port > 65535)
+            throw EUsageError(QStringLiteral("--port erwartet eine Zahl von 0 bis 65535."));
+        choices.Port = quint16(port);
+    }
+    return RunTabletSession(choices);
+}
+
 QString CliUsage()
 {
     return QStringLiteral(
@@ -627,5 +660,7 @@ QString CliUsage()
         "  merla-cli anonymise FILE... [--data-dir DIR]\n"
         "  merla-cli next-case-number [--data-dir DIR]\n"
         "  merla-cli data-dir [set DIR]\n"
+        "  merla-cli tablet --case FILE [--data-dir DIR] [--address A] [--port P] [--http]\n"
+        "  merla-cli tablet --export-ca FILE [--data-dir DIR]\n"
         "FILTER: [--pattern P] [--check-answers] [--check-criteria n,n,...] [--check-questionnaires k,k,...]");
 }

@@ -23,4 +23,9 @@ struct TCliOutput {
 };
 TCliOutput RunCliCommandOutput(const QStringList& arguments);
 
+// "merla-cli tablet" runs a session that serves until it is over instead of
+// printing one document; its exit status (see RunTabletSession).
+bool IsTabletCommand(const QStringList& arguments);
+int RunTabletCommand(const QStringList& arguments);
+
 QString CliUsage();

@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     try {
+        if (IsTabletCommand(arguments))
+            return RunTabletCommand(arguments);
         // The document is built completely before anything is printed, so a
         // failing call leaves standard output empty.
         const TCliOutput output = RunCliCommandOutput(arguments);
