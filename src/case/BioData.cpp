@@ -1,56 +1,15 @@
-// The biographical record: the fixed criterion table, the "$$" criterion
-// lines of case files and legacy personal-data files, and handing criteria on
-// to the other records of a person.
+// The biographical record: the criterion names of the case, the "$$"
+// criterion lines of case files and legacy personal-data files, and handing
+// criteria on to the other records of a person.
 
 #include "case/DataClass.h"
+#include "case/CriterionTable.h"
 #include "case/PersDatIndex.h"
 
 #include <QFileInfo>
 
 namespace {
 
-struct TCriterionLabel {
-    const char16_t* Name;
-    const char16_t* ShortName;
-};
-
-// Criterion 15 depends on the setting Criminal and is filled in apart.
-const TCriterionLabel CriterionLabels[MaxCriteria] = {
-    {u"eigener Familienstand", u"FS"},
-    {u"Familienstand der Eltern", u"FSE"},
-    {u"Stiefeltern", u"Stief"},
-    {u"Heim / WG", u"Heim"},
-    {u"Familienklima", u"FamK"},
-    {u"Geschwisterzahl", u"GschZ"},
-    {u"Schulklassen", u"Kl"},
-    {u"Schulart", u"SCH"},
-    {u"Deutsch", u"Deu"},
-    {u"Mathematik", u"Ma"},
-    {u"Konzentration", u"Konz"},
-    {u"Berufsausbildung", u"Beruf"},
-    {u"Zahl der Hobbys", u"Z_Hobby"},
-    {u"Intensität der Hobbys", u"I_Hobby"},
-    {nullptr, u"Freu"},
-    {u"Dauer der Partnerschaft", u"Part"},
-    {u"Alkoholkonsum", u"Alk"},
-    {u"Drogenkonsum", u"Drog"},
-    {u"Psychiatrieaufenthalte", u"Psych"},
-    {u"Deliktschwere", u"D_Schw"},
-    {u"Delikthäufigkeit", u"D_Freq"},
-    {u"Gewinn durch Delikte", u"D_Gew"},
-    {u"Aufklärungsrate", u"Rate"},
-    {u"Geldverbrauch (Monat)", u"Geld"},
-    {u"Gerichtserfahrung", u"G_Erf"},
-    {u"Straferwartung", u"Straf_Er"},
-    {u"Strafhöhe", u"Straf_H"},
-    {u"Strafempfinden", u"Straf_Em"},
-    {u"Rückfällig", u"Rueckf"},
-    {u"Rückfällig (n. 5 J.)", u"Rueckf5"},
-    {u"Alter", u"Alter"},
-    {u"Meßzeitpunkt", u"T"},
-};
-constexpr int FriendsCriterion = 15;
-constexpr int CategoricalCriterion = 5;  // family climate holds categories, not measures
 constexpr int PersDatHeaderLines = 3;
 
 // The heading of the biographical section. Its umlaut has always been
@@ -86,14 +45,11 @@ QString CriterionLine(int number, const QString& value) { return QStringLiteral(
 
 void TDataClass::FillCriterionTables()
 {
-    for (int n = 1; n <= MaxCriteria; ++n) {
-        const TCriterionLabel& label = CriterionLabels[n - 1];
-        CriterionNames[n] = label.Name ? QString::fromUtf16(label.Name) : QString();
-        CriterionShortNames[n] = QString::fromUtf16(label.ShortName);
-        CriterionInUse[n] = n != CategoricalCriterion;
+    for (const TBioCriterion& criterion : BioCriteria()) {
+        CriterionNames[criterion.Number] = criterion.NameFor(Criminal);
+        CriterionShortNames[criterion.Number] = criterion.ShortName;
+        CriterionInUse[criterion.Number] = criterion.InUse;
     }
-    CriterionNames[FriendsCriterion] =
-        Criminal ? QStringLiteral("nichtkriminelle Freunde") : QStringLiteral("Zahl der Freunde");
 }
 
 bool TDataClass::ReadCriteria(const QString& name, TErrorListClass& errors)

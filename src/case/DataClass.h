@@ -1,5 +1,6 @@
 #pragma once
 
+#include "case/CriterionTable.h"
 #include "case/FilterClass.h"
 #include "evaluation/ComparisonFiles.h"
 #include "evaluation/ResultMatrix.h"
@@ -20,11 +21,6 @@
 
 class TZAZusatzClass;
 
-// Biographical criteria 1..32; 1..30 are entered, 31 (age) and 32 (time of
-// measurement) are derived from the case's dates and never stored.
-constexpr int MaxCriteria = 32;
-constexpr int StoredCriteria = 30;
-constexpr int CriterionTextLength = 12;
 // Additional questionnaire kinds 0..7 (0 = free criteria).
 constexpr int QuestionnaireKinds = 8;
 

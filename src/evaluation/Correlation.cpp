@@ -7,7 +7,7 @@
 float PearsonCorrelation(const TValuePairs& pairs)
 {
     if (pairs.size() < 2)
-        throw EMerlaError(InvalidFloatOperationMessage);
+        throw EInvalidFloatOperation();
     const long double n = static_cast<long double>(pairs.size());
     float sumX = 0.0f, sumY = 0.0f;
     for (const auto& [x, y] : pairs) {

@@ -1,5 +1,6 @@
 #include "evaluation/EvaluationTable.h"
 
+#include "evaluation/ComparableMethods.h"
 #include "settings/tools.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace {
 using Kind = TResultFormatKind;
 
 TEvaluationEntry Entry(int number, const QString& caption, Kind format, int decimals, const QString& mask = QString(),
-                       const QString& title = QString(), char letter = 0)
+                       const QString& title = QString())
 {
     TEvaluationEntry entry;
     entry.Number = number;
@@ -18,8 +19,6 @@ TEvaluationEntry Entry(int number, const QString& caption, Kind format, int deci
     entry.Decimals = entry.IcrDecimals = decimals;
     entry.Mask = mask;
     entry.ListTitle = title;
-    if (letter)
-        entry.PrePostLetter = QLatin1Char(letter);
     return entry;
 }
 
@@ -34,32 +33,36 @@ TEvaluationEntry FollowUp(int number, const QString& caption, Kind format, int d
 
 std::vector<TEvaluationEntry> BuildTable()
 {
-    const QString normFiles = QStringLiteral("tw_*.mea");
+    const QString normFiles = NormMask(QLatin1Char('t'));
     std::vector<TEvaluationEntry> table{
-        Entry(0, QStringLiteral("Testergebnisse"), Kind::Standard, 0, {}, {}, 't'),
+        Entry(0, QStringLiteral("Testergebnisse"), Kind::Standard, 0),
         Entry(1, QStringLiteral("T-Werte"), Kind::TWert, 0, normFiles, QStringLiteral("Normen")),
-        Entry(2, QStringLiteral("KLA-Personenparameter"), Kind::Signifikanzen, 2, {}, {}, 'k'),
-        Entry(3, QStringLiteral("Schwächen & Stärken"), Kind::SswB, 2, {}, {}, 's'),
-        Entry(4, QStringLiteral("T-Werte der Schwächen & Stärken"), Kind::TWert, 0, QStringLiteral("sw_*.mea"),
+        Entry(2, QStringLiteral("KLA-Personenparameter"), Kind::Signifikanzen, 2),
+        Entry(3, QStringLiteral("Schwächen & Stärken"), Kind::SswB, 2),
+        Entry(4, QStringLiteral("T-Werte der Schwächen & Stärken"), Kind::TWert, 0, NormMask(QLatin1Char('s')),
               QStringLiteral("Normen (SSW)")),
         Entry(5, QStringLiteral("Schwächen - Stärken - Verteilung"), Kind::Ssw, 0),
         Entry(6, QStringLiteral("Unterschiede zur Einser-Matrix"), Kind::Ssw, 0),
         Entry(7, QStringLiteral("Boden-und Deckeneffekte"), Kind::Ssw, 0),
         Entry(8, QStringLiteral("Profilvergleiche"), Kind::Profil, 2, normFiles, QStringLiteral("Stichproben")),
-        Entry(9, QStringLiteral("Interkorrelationen (Komorbidität)"), Kind::Icr, 2, {}, {}, 'i'),
+        Entry(9, QStringLiteral("Interkorrelationen (Komorbidität)"), Kind::Icr, 2),
         Entry(10, QStringLiteral("Interkorrelationen (Komorbidität) gegen Null testen"), Kind::IcrSig, 0),
         Entry(11, QStringLiteral("T-Werte der Interkorrelationen (Komorbidität)"), Kind::IcrTWert, 0,
-              QStringLiteral("ic_*.mea"), QStringLiteral("Normen (ICR)")),
+              NormMask(QLatin1Char('i')), QStringLiteral("Normen (ICR)")),
         Entry(12, QStringLiteral("KLA-Personen-Trennschärfe"), Kind::Korrelationen, 2, QStringLiteral("*.kla"),
               QStringLiteral("KLA-Schwierigkeitsparameter")),
-        Entry(13, QStringLiteral("Situationengebundenheit"), Kind::Sit, 2, {}, {}, 'g'),
+        Entry(13, QStringLiteral("Situationengebundenheit"), Kind::Sit, 2),
         Entry(14, QStringLiteral("Situationengebundenheit auf Signifikanz testen"), Kind::Ssw, 0),
     };
-    // The differences of the comparable methods carry the method's caption.
-    const std::vector<std::pair<int, Kind>> differences{
-        {0, Kind::Standard}, {2, Kind::Signifikanzen}, {3, Kind::SswPrePost}, {9, Kind::Icr}, {13, Kind::Sit}};
-    for (const auto& [method, format] : differences)
-        table.push_back(Entry(PrePostDifferenceBase + method, table[method].Caption, format, StandardDecimals(format)));
+    // The differences of the comparable methods carry the method's caption and
+    // format; those of the strengths and weaknesses show with their own.
+    for (const TComparableMethod& method : ComparableMethods()) {
+        table[method.Method].PrePostLetter = method.Letter;
+        const TEvaluationEntry compared = table[method.Method];
+        const Kind format = compared.Format == Kind::SswB ? Kind::SswPrePost : compared.Format;
+        table.push_back(
+            Entry(PrePostDifferenceBase + method.Method, compared.Caption, format, StandardDecimals(format)));
+    }
     table.push_back(
         FollowUp(150, QStringLiteral("Residualkorrektur nach Cronbach & Furby"), Kind::Standard, 0, Kind::Icr, 2));
     table.push_back(FollowUp(151, QStringLiteral("T-Werte"), Kind::TWert, 0, Kind::IcrTWert, 0));

@@ -27,7 +27,7 @@ struct TEvaluationEntry {
     QString Mask;
     QString ListTitle;
     // Methods that can be compared with another measurement: their letter
-    // ('t', 'k', 's', 'i', 'g'); null for the others.
+    // (see ComparableMethods); null for the others.
     QChar PrePostLetter;
 
     bool NeedsComparisonFile() const { return !Mask.isEmpty(); }

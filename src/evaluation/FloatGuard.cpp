@@ -16,7 +16,7 @@ void TFloatGuard::Check() const
     // is the one that spreads through everything computed after it.
     const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO);
     if (flags & FE_INVALID)
-        throw EMerlaError(InvalidFloatOperationMessage);
+        throw EInvalidFloatOperation();
     if (flags & FE_DIVBYZERO)
-        throw EMerlaError(FloatDivisionByZeroMessage);
+        throw EFloatDivisionByZero();
 }

@@ -16,12 +16,23 @@
 inline const QString InvalidFloatOperationMessage = QStringLiteral("Ungültige Gleitkommaoperation");
 inline const QString FloatDivisionByZeroMessage = QStringLiteral("Gleitkommadivision durch Null");
 
-// Clears the flags on construction. Check() raises EMerlaError with
-// InvalidFloatOperationMessage if an invalid operation happened since
-// (0/0, square root of a negative number, NaN compared), else with
-// FloatDivisionByZeroMessage for a division of a non-zero number by zero or a
-// pole such as ln(0). Flags raised before the guard are handed back on
-// destruction, so an enclosing guard still sees them.
+// The two failures by their type: the results window asks about an invalid
+// operation and reports every other failure.
+class EInvalidFloatOperation : public EMerlaError {
+public:
+    EInvalidFloatOperation() : EMerlaError(InvalidFloatOperationMessage) {}
+};
+
+class EFloatDivisionByZero : public EMerlaError {
+public:
+    EFloatDivisionByZero() : EMerlaError(FloatDivisionByZeroMessage) {}
+};
+
+// Clears the flags on construction. Check() raises EInvalidFloatOperation if
+// an invalid operation happened since (0/0, square root of a negative number,
+// NaN compared), else EFloatDivisionByZero for a division of a non-zero
+// number by zero or a pole such as ln(0). Flags raised before the guard are
+// handed back on destruction, so an enclosing guard still sees them.
 class TFloatGuard {
 public:
     TFloatGuard();

@@ -32,7 +32,7 @@ struct TDiscriminationSums {
     {
         // A single item has no residual spread: 0/0.
         if (divisor == 0)
-            throw EMerlaError(InvalidFloatOperationMessage);
+            throw EInvalidFloatOperation();
         const float residualSpread = static_cast<float>(std::sqrt(Residuals / divisor));
         const float difficultySpread = static_cast<float>(std::sqrt(Difficulties / divisor));
         const float covariance = static_cast<float>(Products / divisor);

@@ -5,8 +5,8 @@
 
 #include "case/DataClass.h"
 
+#include "evaluation/ComparableMethods.h"
 #include "evaluation/ComparisonFiles.h"
-#include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
 
 #include <QDir>
@@ -17,21 +17,12 @@
 namespace {
 
 const QString OnlyCaseFilesMessage = QStringLiteral("TDataClass.PrePostAusw: Only .itm-files allowed!");
-const QString IllegalFunctionMessage = QStringLiteral("TDataClass.PrePostAusw: illegal functionIdx!");
 const QString MissingCompareFileMessage =
     QStringLiteral("Für diese Berechnung sind nicht alle Vergleichsdateien ausgewählt.");
 
 const QString DeviationExtension = QStringLiteral(".dev");
 
 constexpr char IntercorrelationKind = 'i';
-
-QChar KindOfMethod(int method)
-{
-    const QChar kind = PrePostLetterOf(method);
-    if (kind.isNull())
-        throw EMerlaError(IllegalFunctionMessage);
-    return kind;
-}
 
 // Entry 0 of the comparison files is the other case, then the comparison
 // files of the step in the order they were chosen.
@@ -68,19 +59,7 @@ tpResultMatrix EmptyResult(const TDataClass& data)
 }
 
 // The matrix of a case that the main evaluation of the comparison shows.
-tpResultMatrix TransformOf(const TDataClass& data, QChar kind)
-{
-    tpResultMatrix out = EmptyResult(data);
-    switch (kind.toLatin1()) {
-    case 't': out = data.RawScores(); break;
-    case 'k': data.ComputePersonParameters(out); break;
-    case 's': data.ComputeStrengthsWeaknesses(out); break;
-    case 'i': data.ComputeIntercorrelations(out); break;
-    case 'g': data.ComputeSituationBoundness(out); break;
-    default: throw EMerlaError(IllegalFunctionMessage);
-    }
-    return out;
-}
+tpResultMatrix TransformOf(const TDataClass& data, QChar kind) { return ComparableMethodOfLetter(kind).Compute(data); }
 
 struct TMeasurements {
     tpResultMatrix Pre;
@@ -110,7 +89,7 @@ void TDataClass::ComputePrePostDifference(tpResultMatrix& out, const QString& pa
 {
     if (!IsCaseFile(path))
         throw EMerlaError(OnlyCaseFilesMessage);
-    const QChar kind = KindOfMethod(method);
+    const QChar kind = ComparableMethodOf(method).Letter;
     TDataClass other(Options);
     LoadScoredMeasurement(other, path);
 

@@ -116,7 +116,7 @@ void TDataClass::ComputeAnswerLevel(tpResultMatrix& scores) const
     const int cells = CurrentDimensionCount * SituationCount;
     // With at most one cell both quotients below are 0/0.
     if (cells <= 1)
-        throw EMerlaError(InvalidFloatOperationMessage);
+        throw EInvalidFloatOperation();
 
     float total = 0;
     for (int d = 1; d <= CurrentDimensionCount; ++d)

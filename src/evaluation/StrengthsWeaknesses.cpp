@@ -63,7 +63,7 @@ float Mean(const TValues& values, long double divisor) { return static_cast<floa
 float Deviation(const TValues& values, float mean)
 {
     if (values.size() < 2)
-        throw EMerlaError(InvalidFloatOperationMessage);
+        throw EInvalidFloatOperation();
     float squares = 0.0f;
     for (float value : values) {
         const long double difference = static_cast<long double>(mean) - value;

@@ -155,7 +155,7 @@ float GroupT(const TDifferences& differences)
     const int count = static_cast<int>(differences.size());
     // Mean or deviation would be 0/0: a group of one or none cannot be tested.
     if (count < 2)
-        throw EMerlaError(InvalidFloatOperationMessage);
+        throw EInvalidFloatOperation();
     float sum = 0.0f;
     for (int difference : differences)
         sum += static_cast<float>(difference);

@@ -1,5 +1,7 @@
 #include "group/NormBuilder.h"
 
+#include "evaluation/ComparableMethods.h"
+#include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
 
 #include <QFileInfo>
@@ -57,48 +59,26 @@ QStringList RowLabels(const TOptionsClass& options, TLayout layout)
     return labels;
 }
 
-// A method whose matrix can be computed from a case alone.
-struct TMethod {
-    QChar Letter;
-    int Number;
-    TLayout Layout;
-    QString Caption;
-};
-
-const std::vector<TMethod>& PrePostMethods()
+// The rows of a method's norm files are dimensions where its matrix is square.
+TLayout LayoutOf(const TComparableMethod& method)
 {
-    static const std::vector<TMethod> methods = {
-        {u't', 0, TLayout::Scores, QStringLiteral("Testergebnisse")},
-        {u'k', 2, TLayout::Scores, QStringLiteral("KLA-Personenparameter")},
-        {u's', 3, TLayout::Scores, QStringLiteral("Schwächen & Stärken")},
-        {u'i', 9, TLayout::Square, QStringLiteral("Interkorrelationen (Komorbidität)")},
-        {u'g', 13, TLayout::Scores, QStringLiteral("Situationengebundenheit")},
-    };
-    return methods;
+    return IsSquareFormat(MethodOf(method.Method).Format) ? TLayout::Square : TLayout::Scores;
 }
 
-tpResultMatrix Transform(const TDataClass& data, QChar letter)
+QString CaptionOf(const TComparableMethod& method) { return MethodOf(method.Method).Caption; }
+
+tpResultMatrix Transform(const TDataClass& data, const TComparableMethod& method)
 {
-    return RunGuarded([&] {
-        tpResultMatrix out;
-        FillMatrix(out, data.MissingMark);
-        switch (letter.unicode()) {
-        case u't': out = data.RawScores(); break;
-        case u'k': data.ComputePersonParameters(out); break;
-        case u's': data.ComputeStrengthsWeaknesses(out); break;
-        case u'i': data.ComputeIntercorrelations(out); break;
-        case u'g': data.ComputeSituationBoundness(out); break;
-        }
-        return out;
-    });
+    return RunGuarded([&] { return method.Compute(data); });
 }
 
 // Computes into statistics; a case whose method fails (a layout without
 // enough situations, for one) is named in the errors and left out there.
-void AddTransform(TMatrixStatistics& statistics, const TDataClass& data, QChar letter, TErrorListClass& errors)
+void AddTransform(TMatrixStatistics& statistics, const TDataClass& data, const TComparableMethod& method,
+                  TErrorListClass& errors)
 {
     try {
-        statistics.Add(Transform(data, letter));
+        statistics.Add(Transform(data, method));
     } catch (const EMerlaError& failure) {
         AddError(errors, data.PersData.FileName, failure.Message());
     }
@@ -219,9 +199,10 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
         TMatrixStatistics Pre, Post, Difference;
         TMatrixCorrelation Retest;
     };
+    const std::vector<TComparableMethod>& methods = ComparableMethods();
     std::vector<TLetterStatistics> statistics;
     const int lastRow = options.LastResultRow, lastColumn = options.LastResultColumn;
-    for (std::size_t n = 0; n < PrePostMethods().size(); ++n)
+    for (std::size_t n = 0; n < methods.size(); ++n)
         statistics.push_back({TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
                               TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
                               TMatrixStatistics(options.MissingMark, lastRow, lastColumn),
@@ -243,21 +224,21 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
         }
         ++plan.Cases;
         plan.Sample->Add(preCase);
-        for (std::size_t n = 0; n < PrePostMethods().size(); ++n) {
-            const TMethod& method = PrePostMethods()[n];
+        for (std::size_t n = 0; n < methods.size(); ++n) {
+            const TComparableMethod& method = methods[n];
             try {
-                const tpResultMatrix before = Transform(preCase, method.Letter);
-                const tpResultMatrix after = Transform(postCase, method.Letter);
+                const tpResultMatrix before = Transform(preCase, method);
+                const tpResultMatrix after = Transform(postCase, method);
                 // The differences exactly as the comparison of the results
                 // window forms them (correlations on Fisher's z scale).
                 tpResultMatrix difference;
-                preCase.ComputePrePostDifference(difference, preCase.DataDirectory + pair.Post, true, method.Number);
+                preCase.ComputePrePostDifference(difference, preCase.DataDirectory + pair.Post, true, method.Method);
                 statistics[n].Pre.Add(before);
                 statistics[n].Post.Add(after);
                 statistics[n].Difference.Add(difference);
                 statistics[n].Retest.Add(before, after);
             } catch (const EMerlaError& failure) {
-                AddError(run.Errors, pair.Pre, method.Caption + QStringLiteral(": ") + failure.Message());
+                AddError(run.Errors, pair.Pre, CaptionOf(method) + QStringLiteral(": ") + failure.Message());
             }
         }
     }
@@ -266,39 +247,46 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
                                          "(gefunden: %1). Es wurde nichts geschrieben.")
                               .arg(plan.Cases));
 
-    for (std::size_t n = 0; n < PrePostMethods().size(); ++n) {
-        const TMethod& method = PrePostMethods()[n];
-        const QString letter(method.Letter);
-        AddMeanFiles(plan, options, request,
-                     {letter + QStringLiteral("r_"), method.Caption + QStringLiteral(" prä"), method.Layout},
-                     statistics[n].Pre, true);
-        AddMeanFiles(plan, options, request,
-                     {letter + QStringLiteral("o_"), method.Caption + QStringLiteral(" post"), method.Layout},
-                     statistics[n].Post, true);
+    for (std::size_t n = 0; n < methods.size(); ++n) {
+        const TComparableMethod& method = methods[n];
+        const QString caption = CaptionOf(method);
+        const TLayout layout = LayoutOf(method);
         AddMeanFiles(
             plan, options, request,
-            {letter + QStringLiteral("d_"), method.Caption + QStringLiteral(" Differenzen post - prä"), method.Layout},
-            statistics[n].Difference, true);
+            {PrePostNormPrefix(method.Letter, TPrePostNorm::PreMeans), caption + QStringLiteral(" prä"), layout},
+            statistics[n].Pre, true);
+        AddMeanFiles(
+            plan, options, request,
+            {PrePostNormPrefix(method.Letter, TPrePostNorm::PostMeans), caption + QStringLiteral(" post"), layout},
+            statistics[n].Post, true);
+        AddMeanFiles(plan, options, request,
+                     {PrePostNormPrefix(method.Letter, TPrePostNorm::Differences),
+                      caption + QStringLiteral(" Differenzen post - prä"), layout},
+                     statistics[n].Difference, true);
         tpResultMatrix correlations;
         TNormFile file;
         statistics[n].Retest.Result(correlations, file.FewValues, file.NoSpread);
         file.N = statistics[n].Pre.Count();
-        file.FileName = letter + QStringLiteral("c_") + request.Name + QStringLiteral(".cor");
-        file.Content = ResultFileBytes(Description(request, file.N, true),
-                                       QStringLiteral("Retest-Korrelationen ") + method.Caption
-                                           + QStringLiteral(", erstellt am ") + FormatDate(QDate::currentDate()),
-                                       correlations, RowLabels(options, method.Layout), options.LastResultRow,
-                                       options.LastResultColumn);
+        file.FileName = PrePostNormPrefix(method.Letter, TPrePostNorm::Retest) + request.Name + QStringLiteral(".cor");
+        file.Content =
+            ResultFileBytes(Description(request, file.N, true),
+                            QStringLiteral("Retest-Korrelationen ") + caption + QStringLiteral(", erstellt am ")
+                                + FormatDate(QDate::currentDate()),
+                            correlations, RowLabels(options, layout), options.LastResultRow, options.LastResultColumn);
         plan.Files.push_back(std::move(file));
     }
 }
 
 void PlanPlainNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest& request)
 {
-    const int lastRow = options.LastResultRow, lastColumn = options.LastResultColumn;
-    TMatrixStatistics scores(options.MissingMark, lastRow, lastColumn);
-    TMatrixStatistics strengths(options.MissingMark, lastRow, lastColumn);
-    TMatrixStatistics intercorrelations(options.MissingMark, lastRow, lastColumn);
+    std::vector<const TComparableMethod*> normed;
+    std::vector<TMatrixStatistics> statistics;
+    for (const TComparableMethod& method : ComparableMethods()) {
+        if (method.NormPrefix.isEmpty())
+            continue;
+        normed.push_back(&method);
+        statistics.emplace_back(options.MissingMark, options.LastResultRow, options.LastResultColumn);
+    }
     TGroupRun& run = plan.Run;
     VisitCases(options, run, [&](TDataClass& data) {
         if (!request.IncludeIncomplete && !data.AnswersComplete()) {
@@ -307,21 +295,16 @@ void PlanPlainNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest&
         }
         ++plan.Cases;
         plan.Sample->Add(data);
-        AddTransform(scores, data, u't', run.Errors);
-        AddTransform(strengths, data, u's', run.Errors);
-        AddTransform(intercorrelations, data, u'i', run.Errors);
+        for (std::size_t n = 0; n < normed.size(); ++n)
+            AddTransform(statistics[n], data, *normed[n], run.Errors);
     });
     if (plan.Cases < 2)
         throw EMerlaError(QStringLiteral("Für Normtabellen werden mindestens zwei vollständige Fälle gebraucht "
                                          "(gefunden: %1). Es wurde nichts geschrieben.")
                               .arg(plan.Cases));
-    AddMeanFiles(plan, options, request, {QStringLiteral("tw_"), QStringLiteral("Testergebnisse"), TLayout::Scores},
-                 scores, false);
-    AddMeanFiles(plan, options, request,
-                 {QStringLiteral("sw_"), QStringLiteral("Schwächen & Stärken"), TLayout::Scores}, strengths, false);
-    AddMeanFiles(plan, options, request,
-                 {QStringLiteral("ic_"), QStringLiteral("Interkorrelationen (Komorbidität)"), TLayout::Square},
-                 intercorrelations, false);
+    for (std::size_t n = 0; n < normed.size(); ++n)
+        AddMeanFiles(plan, options, request, {normed[n]->NormPrefix, CaptionOf(*normed[n]), LayoutOf(*normed[n])},
+                     statistics[n], false);
 }
 
 // The rule both kinds of cell statistics share: a cell without values stays

@@ -1,6 +1,7 @@
 #include "results/PrePostSteps.h"
 
 #include "case/FilterClass.h"
+#include "evaluation/ComparableMethods.h"
 #include "evaluation/EvaluationTable.h"
 #include "settings/tools.h"
 
@@ -58,17 +59,6 @@ TPrePostAction ListAction(const TComparisonListRequest& list, int nextStep)
     return action;
 }
 
-QString DifferencePrefix(QChar kind)
-{
-    switch (kind.toLatin1()) {
-    case 'k': return QStringLiteral("KLA-");
-    case 's': return QStringLiteral("SSW-");
-    case 'i': return QStringLiteral("ICR-");
-    case 'g': return QStringLiteral("SIT-");
-    default: return QString();
-    }
-}
-
 }  // namespace
 
 const QStringList& TPrePostSteps::FunctionCaptions()
@@ -104,9 +94,9 @@ TComparisonListRequest TPrePostSteps::Start(int method, const QString& caseNumbe
     return {QStringLiteral("*.itm"), caseNumber, true, QStringLiteral("Rohwerte")};
 }
 
-TComparisonListRequest TPrePostSteps::List(const char* suffix, const QString& title) const
+TComparisonListRequest TPrePostSteps::List(TPrePostNorm norm, const QString& title) const
 {
-    return {QString(PrePostKind) + QLatin1String(suffix), QString(), false, title};
+    return {PrePostNormMask(PrePostKind, norm), QString(), false, title};
 }
 
 TPrePostAction TPrePostSteps::ChooseFunction(int function, bool correctionReady, bool effectSizesReady)
@@ -118,15 +108,16 @@ TPrePostAction TPrePostSteps::ChooseFunction(int function, bool correctionReady,
     const bool testResults = PrePostKind == QLatin1Char('t');
     switch (function) {
     case ResidualCorrection:
-    case SteyerEffect: return ListAction(List("r_*.mea", PreMeans), 1);
-    case TValues: return ListAction(List("d_*.mea", Norms), 1);
+    case SteyerEffect: return ListAction(List(TPrePostNorm::PreMeans, PreMeans), 1);
+    case TValues: return ListAction(List(TPrePostNorm::Differences, Norms), 1);
     case CorrectedTValues:
-        return correctionReady ? ListAction(List("d_*.mea", Norms), 1) : MessageAction(CorrectionFirstMessage);
+        return correctionReady ? ListAction(List(TPrePostNorm::Differences, Norms), 1)
+                               : MessageAction(CorrectionFirstMessage);
     case PseudoT: return testResults ? RunAction(153) : MessageAction(NotAvailableMessage);
     case FloorCeiling: return testResults ? RunAction(7) : MessageAction(NotAvailableMessage);
     case SteyerTest: return effectSizesReady ? RunAction(156) : MessageAction(EffectSizeFirstMessage);
     default:  // Profiles
-        return PrePostKind != QLatin1Char('i') ? ListAction(List("d_*.mea", Samples), 1)
+        return PrePostKind != QLatin1Char('i') ? ListAction(List(TPrePostNorm::Differences, Samples), 1)
                                                : MessageAction(NotAvailableMessage);
     }
 }
@@ -151,12 +142,12 @@ TPrePostAction TPrePostSteps::PickFile(const QString& file, const QString& capti
     if (function == ResidualCorrection && step == 2) {
         InsertFile(2, file);
         RecordCaption(2, caption);
-        return ListAction(List("?_*.cor", Reliabilities), 3);
+        return ListAction(List(TPrePostNorm::Retest, Reliabilities), 3);
     }
     if (function == ResidualCorrection && step == 1) {
         InsertFile(1, file);
         RecordCaption(1, caption);
-        return ListAction(List("o_*.mea", PostMeans), 2);
+        return ListAction(List(TPrePostNorm::PostMeans, PostMeans), 2);
     }
     if (function == TValues)
         return RunAction(151, file);
@@ -172,7 +163,7 @@ TPrePostAction TPrePostSteps::PickFile(const QString& file, const QString& capti
         InsertFile(1, file);
         RecordCaption(1, caption);
         SteyerPreCaption = caption;
-        return ListAction(List("?_*.cor", Reliabilities), 2);
+        return ListAction(List(TPrePostNorm::Retest, Reliabilities), 2);
     }
     if (function == Profiles)
         return RunAction(157, file);
@@ -202,7 +193,7 @@ void TPrePostSteps::RecordCaption(int k, const QString& caption)
 
 QString TPrePostSteps::Describe(const QString& selectedFile, bool otherIsPost) const
 {
-    const QString prefix = DifferencePrefix(PrePostKind);
+    const QString prefix = ComparableMethodOf(Method).DifferencePrefix;
     const QString sign = otherIsPost ? QStringLiteral(" (+)") : QStringLiteral(" (-)");
     if (PrePostStep == 0)
         return prefix + QStringLiteral("Differenzen zu ") + selectedFile + sign;

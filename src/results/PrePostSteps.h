@@ -7,6 +7,7 @@
 // actions this class returns; the computations are the dispatcher's.
 
 #include "case/FilterClass.h"
+#include "evaluation/ComparableMethods.h"
 
 #include <QChar>
 #include <QString>
@@ -73,7 +74,7 @@ public:
 
 private:
     void InsertFile(int position, const QString& file);
-    TComparisonListRequest List(const char* suffix, const QString& title) const;
+    TComparisonListRequest List(TPrePostNorm norm, const QString& title) const;
 };
 
 // Sorts a comparison listing by caption with the locale's comparison; with a

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +48,34 @@ QString Number(int value) { return TOptionsClass::FormatNumber(float(value), 0);
 QString ItemKey(const char* prefix, int dimension, int item)
 {
     return QStringLiteral("%1[%2,%3]").arg(QLatin1String(prefix), Number(dimension), Number(item));
+}
+
+// The counts whose range the file limits. Reading refuses a value outside
+// it, and Validate refuses settings that would be written outside it.
+struct TCountRule {
+    const char16_t* Key;
+    int Minimum;
+    int Maximum;
+
+    QString KeyText() const { return QString::fromUtf16(Key); }
+    bool Accepts(int value) const { return value >= Minimum && value <= Maximum; }
+};
+constexpr TCountRule SituationCountRule{u"Situationenzahl", 1, MaxSituations};
+constexpr TCountRule DimensionCountRule{u"Dimensionenzahl", 1, MaxDimensions};
+constexpr TCountRule ItemCountRule{u"Itemanzahl", 1, MaxItems};
+constexpr TCountRule FreeSlotCountRule{u"Frei_Anzahl", 0, MaxFreeSlots};
+
+const QString MissingMarkKey = QStringLiteral("Fehlzeichenzahl");
+const QString FactorKey = QStringLiteral("Stärken-Schwächen-Faktor");
+
+// A decimal of the file must be a finite single.
+bool FitsSingle(double value)
+{
+    // Halfway between FLT_MAX and the next power of two: everything below
+    // rounds to a finite float. The file writes FLT_MAX with 15 digits,
+    // which lies just above it, and must read back.
+    constexpr double FloatLimit = double(FLT_MAX) + 0x1p103;
+    return std::isfinite(value) && std::fabs(value) < FloatLimit;
 }
 
 // The key lookup of the options file. Each lookup continues after the line
@@ -103,6 +132,8 @@ public:
 
     bool Flag(const QString& key) { return Text(key, PathLength) == QLatin1String("j"); }
 
+    int Integer(const TCountRule& rule) { return Integer(rule.KeyText(), rule.Minimum, rule.Maximum); }
+
     int Integer(const QString& key, int minimum, int maximum)
     {
         bool ok = false;
@@ -116,11 +147,7 @@ public:
     {
         bool ok = false;
         const double value = Text(key, std::numeric_limits<int>::max()).trimmed().toDouble(&ok);
-        // Halfway between FLT_MAX and the next power of two: everything below
-        // rounds to a finite float. The file writes FLT_MAX with 15 digits,
-        // which lies just above it, and must read back.
-        constexpr double FloatLimit = double(FLT_MAX) + 0x1p103;
-        if (!ok || !std::isfinite(value) || std::fabs(value) >= FloatLimit)
+        if (!ok || !FitsSingle(value))
             throw Invalid(key);
         return float(value);
     }
@@ -223,14 +250,14 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
 
     // Every value is checked before it is stored, so a count never reaches
     // beyond the tables; what was read before a bad key keeps its new value.
-    SituationCount = std::int8_t(reader.Integer(QStringLiteral("Situationenzahl"), 1, MaxSituations));
-    DimensionCount = reader.Integer(QStringLiteral("Dimensionenzahl"), 1, MaxDimensions);
-    ItemCount = reader.Integer(QStringLiteral("Itemanzahl"), 1, MaxItems);
-    MissingMark = reader.Decimal(QStringLiteral("Fehlzeichenzahl"));
+    SituationCount = std::int8_t(reader.Integer(SituationCountRule));
+    DimensionCount = reader.Integer(DimensionCountRule);
+    ItemCount = reader.Integer(ItemCountRule);
+    MissingMark = reader.Decimal(MissingMarkKey);
     QString value;
     Bipolar = reader.Find(QStringLiteral("Bipolar"), value) && value == QLatin1String("j");
     Criminal = reader.Flag(QStringLiteral("Kriminell"));
-    StrengthWeaknessFactor = reader.Decimal(QStringLiteral("Stärken-Schwächen-Faktor"));
+    StrengthWeaknessFactor = reader.Decimal(FactorKey);
     WaitTime =
         reader.Integer(QStringLiteral("Wartezeit"), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     GraphicsDriverPath = reader.Text(QStringLiteral("Grafiktreiberpfad"), PathLength);
@@ -254,7 +281,7 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
 
     FreeSlotsEnabled = reader.Flag(QStringLiteral("freie Plaetze"));
     if (FreeSlotsEnabled) {
-        FreeSlotCount = reader.Integer(QStringLiteral("Frei_Anzahl"), 0, MaxFreeSlots);
+        FreeSlotCount = reader.Integer(FreeSlotCountRule);
         for (int k = 1; k <= FreeSlotCount; ++k)
             FreeSlotNames[k] = reader.Text(QStringLiteral("Frei") + Number(k), FreeSlotNameLength);
     }
@@ -267,8 +294,30 @@ void TOptionsClass::ReadOptionsFrom(const QByteArray& fileBytes)
     ComputeDimensionCharacters();
 }
 
+QString TOptionsClass::InvalidKey() const
+{
+    const std::pair<TCountRule, int> counts[] = {
+        {SituationCountRule, SituationCount}, {DimensionCountRule, DimensionCount}, {ItemCountRule, ItemCount}};
+    for (const auto& [rule, value] : counts)
+        if (!rule.Accepts(value))
+            return rule.KeyText();
+    if (!FitsSingle(MissingMark))
+        return MissingMarkKey;
+    if (!FitsSingle(StrengthWeaknessFactor))
+        return FactorKey;
+    // The count is written only while the free slots are switched on.
+    if (FreeSlotsEnabled && !FreeSlotCountRule.Accepts(FreeSlotCount))
+        return FreeSlotCountRule.KeyText();
+    return QString();
+}
+
+bool TOptionsClass::Validate() const { return InvalidKey().isEmpty(); }
+
 void TOptionsClass::WriteOptions()
 {
+    // A file the reader would refuse would leave the directory without settings.
+    if (const QString key = InvalidKey(); !key.isEmpty())
+        throw EMerlaError(QStringLiteral("Ungültiger Wert für %1: Die Optionen werden nicht gespeichert.").arg(key));
     EnsureDirectory(DataDir);
     const QString fileName = OptionsFileName();
     if (QFileInfo(fileName).isFile()) {
@@ -290,13 +339,13 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const
     auto add = [&lines](const QString& key, const QString& value) { lines.append(key + QStringLiteral(": ") + value); };
     lines.append(FileHeader);
     lines.append(QStringLiteral("vom %1.%2.%3:").arg(Number(date.day()), Number(date.month()), Number(date.year())));
-    add(QStringLiteral("Situationenzahl"), Number(SituationCount));
-    add(QStringLiteral("Dimensionenzahl"), Number(DimensionCount));
-    add(QStringLiteral("Itemanzahl"), Number(ItemCount));
-    add(QStringLiteral("Fehlzeichenzahl"), FormatNumber(MissingMark, 0));
+    add(SituationCountRule.KeyText(), Number(SituationCount));
+    add(DimensionCountRule.KeyText(), Number(DimensionCount));
+    add(ItemCountRule.KeyText(), Number(ItemCount));
+    add(MissingMarkKey, FormatNumber(MissingMark, 0));
     add(QStringLiteral("Bipolar"), YesNo(Bipolar));
     add(QStringLiteral("Kriminell"), YesNo(Criminal));
-    add(QStringLiteral("Stärken-Schwächen-Faktor"), FormatNumber(StrengthWeaknessFactor, 2));
+    add(FactorKey, FormatNumber(StrengthWeaknessFactor, 2));
     // Written exactly; a single float would change large values.
     add(QStringLiteral("Wartezeit"), QString::number(WaitTime));
     add(QStringLiteral("Grafiktreiberpfad"), OneLine(GraphicsDriverPath, PathLength));
@@ -322,7 +371,7 @@ QStringList TOptionsClass::OptionsText(const QDate& date) const
     add(QStringLiteral("freie Plaetze"), YesNo(FreeSlotsEnabled));
     if (FreeSlotsEnabled) {
         const int slots = std::clamp(FreeSlotCount, 0, MaxFreeSlots);
-        add(QStringLiteral("Frei_Anzahl"), Number(slots));
+        add(FreeSlotCountRule.KeyText(), Number(slots));
         for (int k = 1; k <= slots; ++k)
             add(QStringLiteral("Frei") + Number(k), OneLine(FreeSlotNames[k], FreeSlotNameLength));
     }

@@ -63,7 +63,7 @@ public:
     // The reading itself on the bytes of an options file (CP850).
     void ReadOptionsFrom(const QByteArray& fileBytes);
     // Keeps one backup "optio.old" and replaces "optio.dll" atomically;
-    // a failure raises EMerlaError.
+    // settings that fail Validate and a failed write raise EMerlaError.
     void WriteOptions();
     // The lines of the options file as written today (or on the given date).
     QStringList OptionsText() const;
@@ -76,13 +76,18 @@ public:
     void CopyEverything(const TOptionsClass& source);
     void ComputeDimensionCharacters();
     QString CharacterText(int dimension, int item) const;
-    bool Validate() const { return true; }
+    // Whether the options file written from these settings reads back: the
+    // counts within their ranges, the decimals finite. WriteOptions refuses
+    // what it refuses.
+    bool Validate() const;
     static QString FormatNumber(float value, int decimals);
 
     QString OptionsFileName() const { return DataDir + QStringLiteral("optio.dll"); }
     QString BackupFileName() const { return DataDir + QStringLiteral("optio.old"); }
 
 private:
+    // The key of the first setting the reader would refuse; empty when none.
+    QString InvalidKey() const;
     // Only CopyEverything copies through it.
     TOptionsClass& operator=(const TOptionsClass&) = default;
 };

@@ -1,4 +1,5 @@
 #include "evaluation/FloatGuard.h"
+#include "evaluation/Correlation.h"
 #include "evaluation/Toolkit.h"
 #include "settings/defs.h"
 #include "settings/tools.h"
@@ -62,6 +63,23 @@ TEST(FloatGuard, ReturnsTheResultOnlyWhenClean)
     float kept = 5.0f;
     EXPECT_THROW(kept = RunGuarded([] { return Zero / Zero; }), EMerlaError);
     EXPECT_EQ(kept, 5.0f);
+}
+
+// The results window asks about an invalid operation and reports every
+// other failure: it goes by the type, whichever check found the fault.
+TEST(FloatGuard, TheTwoFailuresAreToldApartByType)
+{
+    volatile float sink = 0.0f;
+    EXPECT_THROW(RunGuarded([&] { sink = Zero / Zero; }), EInvalidFloatOperation);
+    EXPECT_THROW(RunGuarded([&] { sink = One / Zero; }), EFloatDivisionByZero);
+    EXPECT_THROW(PearsonCorrelation({{1.0f, 2.0f}}), EInvalidFloatOperation);
+    try {
+        RunGuarded([&] { sink = One / Zero; });
+    } catch (const EInvalidFloatOperation&) {
+        ADD_FAILURE() << "a division by zero is no invalid operation";
+    } catch (const EMerlaError& error) {
+        EXPECT_EQ(error.Message(), FloatDivisionByZeroMessage);
+    }
 }
 
 TEST(FloatGuard, IgnoresFlagsRaisedBeforeItAndHandsThemBack)

@@ -682,6 +682,73 @@ TEST_F(OptionsTest, WriteFailureIsReported)
               options.DataDir + QStringLiteral(" kann nicht erstellt werden"));
 }
 
+// Settings are written only when the file reads back: what the reader
+// refuses, Validate refuses, and the file stays as it was.
+TEST_F(OptionsTest, SettingsTheReaderWouldRefuseAreNotWritten)
+{
+    struct Case {
+        const char* Key;
+        std::function<void(TOptionsClass&)> Change;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"Situationenzahl", [](TOptionsClass& o) { o.SituationCount = 0; }},
+        {"Situationenzahl", [](TOptionsClass& o) { o.SituationCount = 7; }},
+        {"Dimensionenzahl", [](TOptionsClass& o) { o.DimensionCount = 18; }},
+        {"Itemanzahl", [](TOptionsClass& o) { o.ItemCount = 0; }},
+        {"Itemanzahl", [](TOptionsClass& o) { o.ItemCount = 21; }},
+        {"Fehlzeichenzahl", [&](TOptionsClass& o) { o.MissingMark = infinity; }},
+        {"Fehlzeichenzahl", [](TOptionsClass& o) { o.MissingMark = std::numeric_limits<float>::quiet_NaN(); }},
+        {"Stärken-Schwächen-Faktor", [&](TOptionsClass& o) { o.StrengthWeaknessFactor = -infinity; }},
+        {"Frei_Anzahl",
+         [](TOptionsClass& o) {
+             o.FreeSlotsEnabled = true;
+             o.FreeSlotCount = 513;
+         }},
+        {"Frei_Anzahl",
+         [](TOptionsClass& o) {
+             o.FreeSlotsEnabled = true;
+             o.FreeSlotCount = -1;
+         }},
+    };
+    TOptionsClass stored;
+    stored.WriteOptions();
+    const QByteArray before = Data.Read(QStringLiteral("optio.dll"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        TOptionsClass options;
+        c.Change(options);
+        EXPECT_FALSE(options.Validate());
+        EXPECT_EQ(MerlaErrorOf([&] { options.WriteOptions(); }),
+                  QStringLiteral("Ungültiger Wert für %1: Die Optionen werden nicht gespeichert.")
+                      .arg(QString::fromUtf8(c.Key)));
+        EXPECT_EQ(Data.Read(QStringLiteral("optio.dll")), before);
+        EXPECT_FALSE(QFileInfo::exists(Data.File(QStringLiteral("optio.old"))));
+    }
+
+    // The limits themselves are valid and read back; a count of free slots
+    // that is switched off is not written and so not checked.
+    TOptionsClass limits;
+    limits.SituationCount = 1;
+    limits.DimensionCount = 17;
+    limits.ItemCount = 20;
+    limits.MissingMark = std::numeric_limits<float>::max();
+    limits.StrengthWeaknessFactor = -std::numeric_limits<float>::max();
+    limits.FreeSlotCount = 600;
+    EXPECT_TRUE(limits.Validate());
+    limits.WriteOptions();
+    limits.FreeSlotsEnabled = true;
+    limits.FreeSlotCount = 512;
+    EXPECT_TRUE(limits.Validate());
+    limits.WriteOptions();
+    TOptionsClass read;
+    read.ReadOptions();
+    EXPECT_EQ(read.SituationCount, 1);
+    EXPECT_EQ(read.ItemCount, 20);
+    EXPECT_EQ(read.FreeSlotCount, 512);
+    EXPECT_EQ(read.MissingMark, std::numeric_limits<float>::max());
+}
+
 TEST_F(OptionsTest, WritingCreatesTheDataDirectory)
 {
     TOptionsClass options;

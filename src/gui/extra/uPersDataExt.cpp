@@ -1,5 +1,6 @@
 #include "gui/extra/uPersDataExt.h"
 
+#include "case/CriterionTable.h"
 #include "gui/common/uDialogService.h"
 #include "gui/case/uCopyBioDataDlg.h"
 
@@ -10,12 +11,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,226 +26,17 @@ const QString NextPageCaption = QStringLiteral("Nächste Seite");
 const QString SaveCaption = QStringLiteral("Speichern && Schließen");
 constexpr int MinimumPageHeight = 441;
 
-// How the answer to a question becomes the criterion's text.
-enum class TInput {
-    List,    // the entry's code (position - 1)
-    School,  // the entry's position itself
-    Check,   // the digits of the ticked entries
-    Whole,   // a whole number within Min..Max (Max < 0: no upper bound)
-    Number,  // a decimal number >= 0
-    Mark,    // a decimal number above 0 and below 7
-};
-
-struct TQuestion {
-    int Number;
-    int Page;
-    QString Label;
-    QString Control;
-    TInput Input;
-    QStringList Entries;
-    int Min = 0;
-    int Max = -1;
-};
-
-QStringList Numbered(std::initializer_list<const char*> texts)
-{
-    QStringList entries;
-    int code = 0;
-    for (const char* text : texts)
-        entries << QStringLiteral("%1 - %2").arg(code++).arg(QString::fromUtf8(text));
-    return entries;
-}
-
-const QStringList& SubstanceEntries()
-{
-    static const QStringList entries =
-        Numbered({"gar nicht", "gelegentlich", "mehrmals in der Woche", "täglich", "täglich große Mengen"});
-    return entries;
-}
-
-const QStringList& SentenceEntries()
-{
-    static const QStringList entries =
-        Numbered({"Freispruch", "Geldstrafe", "Bewährung", "bis einem 1/2 Jahr Haft", "bis 1 Jahr Haft",
-                  "bis 2 Jahre Haft", "bis 4 Jahre Haft", "bis 10 Jahre Haft", "bis 15 Jahre Haft", "lebenslänglich"});
-    return entries;
-}
-
-QStringList RelapseEntries(bool criminal)
-{
-    return criminal ? Numbered({"kein Rückfall bekannt", "Verdacht auf Rückfall im Gespräch",
-                                "erneute Haft (mit anderem Delikt)", "Haft mit einschlägigem Delikt"})
-                    : Numbered({"kein Rückfall bekannt", "Verdacht auf Rückfall im Gespräch",
-                                "Verlegung stationär (aus anderem Anlaß)",
-                                "Verlegung stationär mit einschlägigem Rückfall"});
-}
-
 // The questions in the order they stand on their pages.
-const std::vector<TQuestion>& Questions()
+const std::vector<const TBioCriterion*>& Questions()
 {
-    static const std::vector<TQuestion> questions = {
-        {1, 1, QStringLiteral("Ihr Familienstand:"), QStringLiteral("lbFamstand"), TInput::List,
-         Numbered({"bisher keine Beziehung", "getrennt / geschieden / verwitwet", "Lebensgemeinschaft", "Ehe"})},
-        {2, 1, QStringLiteral("Familienstand Ihrer Eltern: "), QStringLiteral("lbFamStandEltern"), TInput::List,
-         Numbered({"schon immer getrennt", "getrennt / geschieden / verwitwet", "Lebensgemeinschaft", "Ehe"})},
-        {3, 1, QStringLiteral("Hatten Sie Stiefeltern? "), QStringLiteral("lbStiefeltern"), TInput::List,
-         Numbered({"nein", "Stiefvater / Stiefmutter", "Stiefeltern"})},
-        {4, 1, QStringLiteral("Waren Sie im Heim / in einer WG?"), QStringLiteral("lbHeimWg"), TInput::List,
-         Numbered({"nein", "Heim / WG", "Heim und WG"})},
-        {5, 1, QStringLiteral("Ihre Eltern waren: (Bitte auch mehrere Möglichkeiten angeben!)"),
-         QStringLiteral("lbVerhaltenEltern"), TInput::Check,
-         Numbered(
-             {"okay", "zu streng", "zu locker", "oft verstritten", "in Geldsorgen", "gewalttätig", "oft betrunken"})},
-        {6, 1, QStringLiteral("Wieviele Geschwister haben Sie?"), QStringLiteral("eGeschwister"), TInput::Whole, {}},
-        {7,
-         1,
-         QStringLiteral("Wieviele Schulklassen haben Sie geschafft?"),
-         QStringLiteral("eSchulKlassen"),
-         TInput::Whole,
-         {},
-         0,
-         13},
-        {8,
-         1,
-         QStringLiteral("Schulart: "),
-         QStringLiteral("lbSchulart"),
-         TInput::School,
-         {QStringLiteral("1 - Förderschule"), QStringLiteral("2 - Hauptschule"),
-          QStringLiteral("3 - Mittel-/Realschule"), QStringLiteral("4 - Gymnasium")}},
-        {9, 1, QStringLiteral("Ihre Deutschnote:"), QStringLiteral("eDeutschnote"), TInput::Mark, {}},
-        {10, 1, QStringLiteral("Ihre Mathematiknote:"), QStringLiteral("eMathematiknote"), TInput::Mark, {}},
-        {11,
-         1,
-         QStringLiteral("Welche Note würden Sie sich für Konzentration geben?"),
-         QStringLiteral("eKonzentration"),
-         TInput::Mark,
-         {}},
-        {12, 1, QStringLiteral("Ihre Berufsausbildung: "), QStringLiteral("lbBerufsausbildung"), TInput::List,
-         Numbered({"keine", "Berufsvorbereitendes Jahr: begonnen", "abgeschlossen", "Lehre: begonnen", "abgeschlossen",
-                   "Meistertitel", "Studium: begonnen", "abgeschlossen", "Promotion abgeschlossen"})},
-
-        {13,
-         2,
-         QStringLiteral("Wieviele Freizeitbeschäftigungen / Hobbys haben Sie?"),
-         QStringLiteral("eHobbys"),
-         TInput::Whole,
-         {}},
-        {14, 2, QStringLiteral("Wie oft beschäftigen Sie sich mit Ihren Hobbys?"), QStringLiteral("lbHobbysZeit"),
-         TInput::List,
-         Numbered({"nie / nicht mehr", "hin und wieder", "oft, aber unregelmäßig", "regelmäßig über längere Zeit"})},
-        {15,
-         2,
-         QStringLiteral("Wieviele gute Freunde haben Sie?"),
-         QStringLiteral("eAnzahlFreunde"),
-         TInput::Whole,
-         {}},
-        {16,
-         2,
-         QStringLiteral("Wie lange haben Sie eine(n) feste(n) Partner(in)? (Jahre, mindestens länger als 3 Monate "
-                        "(0.25 Jahre))"),
-         QStringLiteral("ePartnerinDauer"),
-         TInput::Number,
-         {}},
-        {17, 2, QStringLiteral("Wie oft trinken Sie Alkohol?"), QStringLiteral("lbAlkohol"), TInput::List,
-         SubstanceEntries()},
-        {18, 2, QStringLiteral("Wie oft nehmen Sie harte Drogen (Heroin, Kokain, LSD...)?"),
-         QStringLiteral("lbHarteDrogen"), TInput::List, SubstanceEntries()},
-        {19, 2, QStringLiteral("Waren Sie bereits in der Psychiatrie?"), QStringLiteral("lbPsych"), TInput::List,
-         Numbered(
-             {"nein", "weniger als 3 Monate", "bis zu einem halben Jahr", "bis zu einem Jahr", "länger als 1 Jahr"})},
-        {24,
-         2,
-         QStringLiteral("Wieviel Geld brauchen Sie pro Monat (EUR) (In Freiheit)?"),
-         QStringLiteral("eGeldbedarf"),
-         TInput::Whole,
-         {}},
-
-        {20, 3, QStringLiteral("Welche Straftaten werden Ihnen vorgeworfen?"), QStringLiteral("lbStraftaten"),
-         TInput::List,
-         Numbered({"ohne Anklage", "Fahren ohne Führerschein / kein Unterhalt / Wehrdienstverweigerung",
-                   "Diebstahl / Einbruch / Sachbeschädigung",
-                   "Betrug / Steuerhinterziehung / Menschenhandel / Verstoß gegen BtmG", "1, 2 oder 3 zusammen",
-                   "Raub / Erpressung / Nötigung", "Körperverletzung / Mißhandlung", "1, 2, 3 und 5 oder 6 zusammen",
-                   "Landfriedensbruch", "Brandstiftung", "1, 2, 3, 4, 5, 6 und 8 oder 9 zusammen",
-                   "Nutzen oder Verbreiten von Kinderpornographie (Internet)", "sexueller Mißbrauch", "Vergewaltigung",
-                   "Mord / Totschlag", "12 oder 13 und 14 zusammen"})},
-        {21, 3, QStringLiteral("Wie oft haben Sie Straftaten begangen?"), QStringLiteral("lbStraftatenHf"),
-         TInput::List,
-         Numbered({"gar nicht", "insgesamt nur einmal", "mehrmals im Jahr", "mehrmals im Monat",
-                   "mehrmals in der Woche", "täglich"})},
-        {22,
-         3,
-         QStringLiteral("Wieviel Gewinn haben Sie durch die Straftaten erzielt (EUR)?"),
-         QStringLiteral("eStraftatenGewinn"),
-         TInput::Whole,
-         {}},
-        {23,
-         3,
-         QStringLiteral("Wieviel Prozent Ihrer Straftaten wurden aufdeckt?"),
-         QStringLiteral("eStraftatenAufdeckg"),
-         TInput::Whole,
-         {},
-         0,
-         100},
-        {25,
-         3,
-         QStringLiteral("Wie oft standen Sie schon als Angeklagter vor Gericht?"),
-         QStringLiteral("eAnklageHf"),
-         TInput::Whole,
-         {}},
-        {26, 3, QStringLiteral("Mit welcher Strafe haben Sie vor der Verurteilung gerechnet?"),
-         QStringLiteral("lbAnklageSchaetzung"), TInput::List, SentenceEntries()},
-        {27, 3, QStringLiteral("Welche Strafe haben Sie erhalten?"), QStringLiteral("lbAnklageMass"), TInput::List,
-         SentenceEntries()},
-        {28, 3, QStringLiteral("Wie fanden Sie die Strafe?"), QStringLiteral("lbAnklageZufriedenh"), TInput::List,
-         Numbered({"gerecht", "zu milde", "zu hoch"})},
-
-        {29, 4, QStringLiteral("Rückfälligkeit im Laufe der Therapie"), QStringLiteral("lbRueckfaelligEnde"),
-         TInput::List, RelapseEntries(false)},
-        {30, 4, QStringLiteral("Rückfälligkeit fünf Jahre nach Ende der Therapie"),
-         QStringLiteral("lbRueckfaellig5Jahre"), TInput::List, RelapseEntries(false)},
-    };
+    static const std::vector<const TBioCriterion*> questions = [] {
+        std::vector<const TBioCriterion*> asked;
+        for (const TBioCriterion& criterion : BioCriteria())
+            if (criterion.Page > 0)
+                asked.push_back(&criterion);
+        return asked;
+    }();
     return questions;
-}
-
-const TQuestion* QuestionOf(int number)
-{
-    for (const TQuestion& question : Questions())
-        if (question.Number == number)
-            return &question;
-    return nullptr;
-}
-
-// Only digits and at most one point: the form a criterion line of the case
-// file can be read back from.
-bool PlainDecimal(const QString& text, long double& value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok;
-}
-
-// The criterion text of an edit field, or an empty text when the input fails
-// the question's test.
-QString CheckedNumber(const TQuestion& question, const QString& typed)
-{
-    QString text = typed.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    long double value = 0;
-    if (!PlainDecimal(text, value))
-        return QString();
-    switch (question.Input) {
-    case TInput::Whole:
-        if (text.contains(QLatin1Char('.')) || value < question.Min || (question.Max >= 0 && value > question.Max))
-            return QString();
-        return text;
-    case TInput::Number: return text;
-    case TInput::Mark: return value > 0 && value < 7 ? text : QString();
-    default: return QString();
-    }
 }
 
 void FitListHeight(QListWidget* list)
@@ -295,41 +87,41 @@ TPersDataExt::TPersDataExt(TSession& session, QWidget* parent) : QDialog(parent)
     }
 
     std::array<int, 5> placed{};
-    for (const TQuestion& question : Questions()) {
-        QGridLayout* grid = grids[question.Page];
+    for (const TBioCriterion* question : Questions()) {
+        QGridLayout* grid = grids[question->Page];
         QWidget* content = grid->parentWidget();
         auto* cell = new QVBoxLayout;
-        auto* label = new QLabel(question.Label, content);
+        auto* label = new QLabel(question->Label, content);
         label->setWordWrap(true);
         cell->addWidget(label);
         QWidget* control = nullptr;
-        if (question.Input == TInput::Whole || question.Input == TInput::Number || question.Input == TInput::Mark) {
+        if (question->IsNumber()) {
             auto* edit = new QLineEdit(content);
             edit->setMaximumWidth(160);
             control = edit;
         } else {
             auto* list = new QListWidget(content);
-            if (question.Input == TInput::Check) {
-                for (const QString& entry : question.Entries) {
+            if (question->Answer == TAnswerKind::Check) {
+                for (const QString& entry : question->Entries) {
                     auto* item = new QListWidgetItem(entry, list);
                     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
                     item->setCheckState(Qt::Unchecked);
                 }
             } else {
                 list->addItem(NoAnswer);
-                list->addItems(question.Entries);
+                list->addItems(question->Entries);
             }
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             FitListHeight(list);
             control = list;
         }
-        control->setObjectName(question.Control);
+        control->setObjectName(question->Control);
         label->setBuddy(control);
         // A list takes no name from its label; a screen reader needs the question.
         control->setAccessibleName(question.Label.trimmed());
         cell->addWidget(control);
-        if (question.Number == 15) {
+        if (question->Number == 15) {
             lblFreundeHinweis = new QLabel(QStringLiteral("Gute Freunde würden Sie von Straftaten abhalten!"), content);
             lblFreundeHinweis->setObjectName(QStringLiteral("lblFreundeHinweis"));
             QFont bold = lblFreundeHinweis->font();
@@ -338,10 +130,10 @@ TPersDataExt::TPersDataExt(TSession& session, QWidget* parent) : QDialog(parent)
             cell->addWidget(lblFreundeHinweis);
         }
         cell->addStretch();
-        const int columns = question.Page == 4 ? 2 : 3;
-        const int index = placed[question.Page]++;
+        const int columns = question->Page == 4 ? 2 : 3;
+        const int index = placed[question->Page]++;
         grid->addLayout(cell, index / columns, index % columns);
-        Controls[question.Number] = control;
+        Controls[question->Number] = control;
     }
     for (int page = 1; page <= 4; ++page) {
         grids[page]->setRowStretch(grids[page]->rowCount(), 1);
@@ -400,10 +192,10 @@ void TPersDataExt::FormShow()
         PageControl->removeTab(offencePage);
     lblFreundeHinweis->setVisible(criminal);
     RequiredPages = criminal ? 15 : 11;
-    for (QListWidget* relapse : {lbRueckfaelligEnde, lbRueckfaellig5Jahre}) {
+    for (const auto& [relapse, number] : {std::pair{lbRueckfaelligEnde, 29}, std::pair{lbRueckfaellig5Jahre, 30}}) {
         relapse->clear();
         relapse->addItem(NoAnswer);
-        relapse->addItems(RelapseEntries(criminal));
+        relapse->addItems(BioCriterion(number).EntriesFor(criminal));
     }
     PageControl->setCurrentIndex(0);
     Showing = false;
@@ -421,11 +213,11 @@ void TPersDataExt::FormShow()
 
 void TPersDataExt::ClearControls()
 {
-    for (const TQuestion& question : Questions()) {
-        QWidget* control = Controls[question.Number];
+    for (const TBioCriterion* question : Questions()) {
+        QWidget* control = Controls[question->Number];
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->clear();
-        } else if (question.Input == TInput::Check) {
+        } else if (question->Answer == TAnswerKind::Check) {
             auto* list = static_cast<QListWidget*>(control);
             for (int k = 0; k < list->count(); ++k)
                 list->item(k)->setCheckState(Qt::Unchecked);
@@ -438,26 +230,24 @@ void TPersDataExt::ClearControls()
 
 void TPersDataExt::ShowCriterion(int number, const QString& text)
 {
-    const TQuestion* question = QuestionOf(number);
-    if (!question)
+    if (number < 1 || number > StoredCriteria)
         return;
+    const TBioCriterion& question = BioCriterion(number);
     QWidget* control = Controls[number];
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
         return;
     }
     auto* list = static_cast<QListWidget*>(control);
-    if (question->Input == TInput::Check) {
+    if (question.Answer == TAnswerKind::Check) {
         for (int k = 0; k < list->count(); ++k)
-            list->item(k)->setCheckState(text.contains(QChar(char16_t(u'0' + k))) ? Qt::Checked : Qt::Unchecked);
+            list->item(k)->setCheckState(question.IsTicked(text, k) ? Qt::Checked : Qt::Unchecked);
         return;
     }
-    // A code the list does not offer (a hand-edited file) is not shown.
-    bool ok = false;
-    const int code = text.trimmed().toInt(&ok);
-    const int position = question->Input == TInput::School ? code : code + 1;
-    if (ok && position >= 1 && position < list->count())
-        list->setCurrentRow(position);
+    // Row 0 is "keine Angabe".
+    const int index = question.EntryIndex(text);
+    if (index >= 0)
+        list->setCurrentRow(index + 1);
 }
 
 void TPersDataExt::BuildCriteria(std::array<QString, StoredCriteria + 1>& texts,
@@ -465,24 +255,25 @@ void TPersDataExt::BuildCriteria(std::array<QString, StoredCriteria + 1>& texts,
 {
     texts.fill(QString());
     present.fill(false);
-    for (const TQuestion& question : Questions()) {
-        QWidget* control = Controls[question.Number];
+    for (const TBioCriterion* question : Questions()) {
+        QWidget* control = Controls[question->Number];
         QString text;
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-            text = CheckedNumber(question, edit->text());
-        } else if (question.Input == TInput::Check) {
+            text = question->NumberText(edit->text());
+        } else if (question->Answer == TAnswerKind::Check) {
             auto* list = static_cast<QListWidget*>(control);
+            QList<bool> ticked;
             for (int k = 0; k < list->count(); ++k)
-                if (list->item(k)->checkState() == Qt::Checked)
-                    text += QChar(char16_t(u'0' + k));
+                ticked << (list->item(k)->checkState() == Qt::Checked);
+            text = question->TickedText(ticked);
         } else {
-            const int position = static_cast<QListWidget*>(control)->currentRow();
-            if (position >= 1)
-                text = QString::number(question.Input == TInput::School ? position : position - 1);
+            const int row = static_cast<QListWidget*>(control)->currentRow();
+            if (row >= 1)
+                text = question->EntryText(row - 1);
         }
         if (!text.isEmpty()) {
-            texts[question.Number] = text.left(CriterionTextLength);
-            present[question.Number] = true;
+            texts[question->Number] = text;
+            present[question->Number] = true;
         }
     }
 }

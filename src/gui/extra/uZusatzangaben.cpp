@@ -23,6 +23,8 @@ namespace {
 constexpr int ValueColumnWidth = 130;
 constexpr int MinimumGridHeight = 220;
 
+QString UnknownKindMessage(int kind) { return QStringLiteral("Zusatzangaben der Art %1 gibt es nicht.").arg(kind); }
+
 // The cell editor reports every change of its text at once, as the user
 // types, so that computed cells follow each key stroke.
 class TEditTextDelegate : public QStyledItemDelegate {
@@ -215,7 +217,7 @@ TZusatzangaben::~TZusatzangaben() = default;
 int TZusatzangaben::Execute(int kind)
 {
     if (kind < 0 || kind >= ZAKindCount)
-        throw EMerlaError(QStringLiteral("TZusatzangaben.Execute: illegal Kind!"));
+        throw EMerlaError(UnknownKindMessage(kind));
     Kind = kind;
     return Dialogs().RunModal(*this);
 }
@@ -233,7 +235,7 @@ void TZusatzangaben::FormShow()
     memPersData->setPlainText(summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     WorkTable = CreateZA(Kind, Session.Options);
     if (!WorkTable)
-        throw EMerlaError(QStringLiteral("TZusatzangaben: illegal Kind!"));
+        throw EMerlaError(UnknownKindMessage(Kind));
     // The free criteria follow the settings the case works with.
     Session.Data->getZaData(*WorkTable);
     btOk->setEnabled(false);

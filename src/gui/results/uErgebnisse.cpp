@@ -514,9 +514,7 @@ void TErgebnisse::RunEvaluation(int n, const QString& path)
     TEvaluationResult result;
     try {
         result = Dispatcher->RunEvaluation(n, path);
-    } catch (const EMerlaError& error) {
-        if (error.Message() != InvalidFloatOperationMessage)
-            throw;
+    } catch (const EInvalidFloatOperation& error) {
         Dialogs().AskOkCancel(error.Message());
         return;
     }

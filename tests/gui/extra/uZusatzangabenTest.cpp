@@ -153,6 +153,15 @@ TEST_F(ZusatzangabenTest, CancelLeavesCaseAndFileAlone)
     EXPECT_EQ(QString(), Session().Data->Questionnaire(2).GetText(1, 0));
 }
 
+TEST_F(ZusatzangabenTest, AKindTheProgramDoesNotHaveIsRefusedInGerman)
+{
+    TZusatzangaben window(Session());
+    for (const int kind : {-1, 8})
+        EXPECT_EQ(MerlaErrorOf([&] { window.Execute(kind); }),
+                  QStringLiteral("Zusatzangaben der Art %1 gibt es nicht.").arg(kind));
+    EXPECT_EQ(Saved, DataDir.Read(CaseName));
+}
+
 TEST_F(ZusatzangabenTest, ShowsTheCaseTableAndAppendsAFurtherBlock)
 {
     Session().Data->Questionnaire(2).SetText(3, 1, QStringLiteral("6"));
