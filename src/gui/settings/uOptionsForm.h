@@ -84,7 +84,9 @@ private:
     void cbItemanzahlChange();
     void sgDimensionenClick(const QModelIndex& index);
     void cbfreie_PlaetzeClick();
-    // A finished entry of the number of free slots; false when it was refused.
+    void meFrei_AnzahlChange();
+    // The end of an entry of the number of free slots; false when the field
+    // was left empty although free slots are on.
     bool meFrei_AnzahlExit();
     void btSaveClick();
     void btCancelClick();

@@ -449,14 +449,24 @@ TEST_F(OptionsFormTest, FreeSlotsAreCountedNamedAndWritten)
         ShowPageOf(d, grid);
         Click(&d, QStringLiteral("cbfreie_Plaetze"));
         EXPECT_EQ(0, grid->model()->rowCount());
-        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"));
+        auto* count = Find<QLineEdit>(&d, QStringLiteral("meFrei_Anzahl"));
+        // The grid follows each key, before the entry is finished.
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"), false);
         ASSERT_EQ(3, grid->model()->rowCount());
         EXPECT_EQ("3", Std(Cell(grid, 2, 0)));
-
-        ScriptedDialogs().ExpectInform(QStringLiteral("Maximal 512 Freie Plätze!"), MessageCaption);
-        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("600"));
+        QTest::keyClick(count, '2');
+        EXPECT_EQ(32, grid->model()->rowCount());
+        QTest::keyClick(count, Qt::Key_Backspace);
         EXPECT_EQ(3, grid->model()->rowCount());
-        EXPECT_EQ("3", Std(Find<QLineEdit>(&d, QStringLiteral("meFrei_Anzahl"))->text()));
+
+        // "6" and "60" are taken; the message comes the moment "600" stands
+        // in the field, and the count stays at 60.
+        ScriptedDialogs().ExpectInform(QStringLiteral("Maximal 512 Freie Plätze!"), MessageCaption);
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("600"), false);
+        EXPECT_EQ(60, grid->model()->rowCount());
+        EXPECT_EQ("60", Std(count->text()));
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"));
+        ASSERT_EQ(3, grid->model()->rowCount());
 
         TypeIntoCell(d, grid, 0, 1, QStringLiteral("Rückfälle"));
         TypeIntoCell(d, grid, 2, 1, QString(70, QLatin1Char('n')));
