@@ -24,23 +24,16 @@ const QString InvalidHeader = QStringLiteral("Dateikopf hat ungültiges Format")
 constexpr int HeaderParts = 7;
 constexpr int CaptionLength = 255;
 
-QString ReadFailure(const QString& path, const QFile& file)
-{
-    return QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
-}
-
 QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(ReadFailure(path, file));
+    OpenForReading(file);
     return file.readAll();
 }
 
-// The decoded first line without its line end; the rest of the file is not
-// needed by the listings.
-QString ReadFirstLine(QFile& file)
+// The next line of the file, decoded, without its line end: the listings
+// need no more than the first few lines of a file.
+QString ReadDecodedLine(QFile& file)
 {
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -261,10 +254,9 @@ void TDataClass::SaveCaseToRewriteDir()
 QString TDataClass::ReadFileCaption(const QString& path, TErrorListClass& errors) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(ReadFailure(path, file));
+    OpenForReading(file);
     const QFileInfo info(path);
-    const QStringList parts = ReadFirstLine(file).split(FieldSeparator);
+    const QStringList parts = ReadDecodedLine(file).split(FieldSeparator);
     const bool caseFile = IsCaseFile(path);
     if (parts.size() < (caseFile ? 6 : 4)) {
         AddError(errors, info.fileName(), QStringLiteral("Dateikopf lesen: ") + InvalidHeader);

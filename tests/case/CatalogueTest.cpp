@@ -466,7 +466,8 @@ TEST_F(CatalogueTest, ComparisonFileThatCannotBeOpenedIsReportedAndTheOthersList
     EXPECT_EQ(Captions(items), (QStringList{"Norm A", "Norm C"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("tw_b.mea -> Die Datei "))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("kann nicht gelesen werden"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("kann nicht gelesen werden (keine Leseberechtigung).")))
+        << errors[0].toStdString();
 
     // Without a list of its own the listing reports the problem at the end.
     ClearMessages();
