@@ -758,13 +758,24 @@ void TOptionsForm::btSaveClick()
 {
     if (!CommitPendingEdits())
         return;
-    if (!IsModified || !Working->Validate())
+    if (!IsModified || !Working->Validate() || !ConfirmLayoutChange())
         return;
     // The file first: if it cannot be written, the window stays open with
     // every edit, and the global settings are not touched.
     Working->WriteOptions();
     Session.Options.Assign(*Working);
     accept();
+}
+
+bool TOptionsForm::ConfirmLayoutChange()
+{
+    // Case files record no counts: under other counts the directory's cases
+    // read with gaps or not at all.
+    const int leaving = Session.Data->CountCasesLeavingLayout(*Working);
+    return leaving == 0
+           || Dialogs().AskYesNoDefaultNo(QStringLiteral("%1 Datensätze dieses Verzeichnisses passen danach nicht mehr "
+                                                         "zu den Optionen. Trotzdem speichern?")
+                                              .arg(leaving));
 }
 
 void TOptionsForm::btCancelClick() { reject(); }

@@ -93,4 +93,7 @@ private:
 
     // An entry still open in a grid or field counts before saving.
     bool CommitPendingEdits();
+    // Asks before counts are saved under which cases of the data directory
+    // no longer read; false when the user keeps the old counts.
+    bool ConfirmLayoutChange();
 };
