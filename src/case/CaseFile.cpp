@@ -6,7 +6,6 @@
 #include "extra/ZAClass.h"
 #include "extra/ZAZusatzClass.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -23,16 +22,10 @@ const QString UnknownText = QStringLiteral("???");
 constexpr int HeaderParts = 7;
 constexpr int LinesBeforeAnswers = 2;  // header and age line
 
-QString ReadFailure(const QString& path, const QFile& file)
-{
-    return QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).").arg(path, file.errorString());
-}
-
 QString ReadFirstLine(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(ReadFailure(path, file));
+    OpenForReading(file);
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -257,14 +250,15 @@ QStringList TDataClass::LoadFile(const QString& name, TErrorListClass& errors)
 {
     const QString path = DataDirectory + name;
     QFile file(path);
-    // Read in one go: the device's own buffer would only be one more copy.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    try {
+        // Read in one go: the device's own buffer would only be one more copy.
+        OpenForReading(file, QIODevice::Unbuffered);
+    } catch (const EMerlaError& failure) {
         // Both the header and the answers are missing, as two separate reads
         // of the file would report.
-        const QString failure = ReadFailure(path, file);
         PersData = UnusableHeader(name);
-        AddError(errors, name, QStringLiteral("Dateikopf lesen: ") + failure);
-        AddError(errors, name, QStringLiteral("Funktion LoadFile: ") + failure);
+        AddError(errors, name, QStringLiteral("Dateikopf lesen: ") + failure.Message());
+        AddError(errors, name, QStringLiteral("Funktion LoadFile: ") + failure.Message());
         return QStringList();
     }
     SplitLinesInto(file.readAll(), Lines);
@@ -399,9 +393,7 @@ void TDataClass::AppendText(const QString& text)
 {
     const QString path = CaseFilePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht ergänzt werden (%2).")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    OpenForReading(file);
     const QByteArray content = file.readAll();
     file.close();
     SaveFileAtomically(path, content + AnsiToOem(text));

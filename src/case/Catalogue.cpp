@@ -24,23 +24,16 @@ const QString InvalidHeader = QStringLiteral("Dateikopf hat ungültiges Format")
 constexpr int HeaderParts = 7;
 constexpr int CaptionLength = 255;
 
-QString ReadFailure(const QString& path, const QFile& file)
-{
-    return QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
-}
-
 QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(ReadFailure(path, file));
+    OpenForReading(file);
     return file.readAll();
 }
 
-// The decoded first line without its line end; the rest of the file is not
-// needed by the listings.
-QString ReadFirstLine(QFile& file)
+// The next line of the file, decoded, without its line end: the listings
+// need no more than the first few lines of a file.
+QString ReadDecodedLine(QFile& file)
 {
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
@@ -100,6 +93,63 @@ QString CatalogueFilePattern(const TFilterClass& filter)
     return filter.Pattern + QStringLiteral(".itm");
 }
 
+// The counts a case file's answer lines hold. A file whose lines differ in
+// their counts holds no layout at all and never matches one.
+struct TAnswerLayout {
+    int Situations = 0;
+    int Dimensions = 0;
+    int Items = 0;
+    bool operator==(const TAnswerLayout&) const = default;
+};
+
+constexpr int LinesBeforeAnswers = 2;   // header and age line
+constexpr qsizetype LongestMarker = 5;  // a longer first part is the older layout
+
+bool IsAnswerLine(const QString& line) { return line.size() > 1 && line[0] == QLatin1Char('$') && line[1].isDigit(); }
+
+// One answer line as a layout of one situation, split as the reading of a
+// case splits it; nullopt when its dimensions differ in their number of items.
+std::optional<TAnswerLayout> AnswerLineLayout(const QString& line)
+{
+    QStringList parts = line.split(FieldSeparator);
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    if (parts[0].size() > LongestMarker)
+        parts[0] = parts[0].mid(parts[0].indexOf(QLatin1Char(' ')) + 1);  // the older layout's first dimension
+    else
+        parts.removeFirst();
+    if (parts.isEmpty())
+        return std::nullopt;
+    const qsizetype blanks = parts[0].count(QLatin1Char(' '));
+    for (const QString& part : parts)
+        if (part.count(QLatin1Char(' ')) != blanks)
+            return std::nullopt;
+    return TAnswerLayout{1, int(parts.size()), int(blanks) + 1};
+}
+
+// Only the answer lines are read; the rest of the file does not tell its layout.
+std::optional<TAnswerLayout> CaseFileLayout(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TAnswerLayout layout;
+    for (int n = 0; n < LinesBeforeAnswers + MaxSituations + 1 && !file.atEnd(); ++n) {
+        const QString line = ReadDecodedLine(file);
+        if (n < LinesBeforeAnswers)
+            continue;
+        if (!IsAnswerLine(line))
+            break;
+        const std::optional<TAnswerLayout> situation = AnswerLineLayout(line);
+        if (!situation
+            || (layout.Situations > 0
+                && (situation->Dimensions != layout.Dimensions || situation->Items != layout.Items)))
+            return std::nullopt;
+        layout = {layout.Situations + 1, situation->Dimensions, situation->Items};
+    }
+    return layout;
+}
+
 void RenameInDirectory(const QString& directory, const QString& oldName, const QString& newName)
 {
     // The new name comes from a dialog; a name with a directory part would
@@ -157,6 +207,19 @@ int TDataClass::HighestCaseNumber() const
     for (const QString& name : ListFiles(DataDirectory, {CaseFilePattern}))
         highest = std::max(highest, CaseNumberValue(name));
     return highest;
+}
+
+int TDataClass::CountCasesLeavingLayout(const TOptionsClass& next) const
+{
+    const TAnswerLayout now{SituationCount, CurrentDimensionCount, CurrentItemCount};
+    const TAnswerLayout after{next.SituationCount, next.DimensionCount, next.ItemCount};
+    if (now == after)
+        return 0;
+    // A case that does not fit the counts in force is no worse off afterwards.
+    int count = 0;
+    for (const QString& name : ListFiles(DataDirectory, {CaseFilePattern}))
+        count += CaseFileLayout(DataDirectory + name) == now ? 1 : 0;
+    return count;
 }
 
 int TDataClass::MarkCaseItems(TCaseListItems& items, const QString& caseNumber)
@@ -261,10 +324,9 @@ void TDataClass::SaveCaseToRewriteDir()
 QString TDataClass::ReadFileCaption(const QString& path, TErrorListClass& errors) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(ReadFailure(path, file));
+    OpenForReading(file);
     const QFileInfo info(path);
-    const QStringList parts = ReadFirstLine(file).split(FieldSeparator);
+    const QStringList parts = ReadDecodedLine(file).split(FieldSeparator);
     const bool caseFile = IsCaseFile(path);
     if (parts.size() < (caseFile ? 6 : 4)) {
         AddError(errors, info.fileName(), QStringLiteral("Dateikopf lesen: ") + InvalidHeader);

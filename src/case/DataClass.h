@@ -173,6 +173,10 @@ public:
     void ListCases(TCaseListItems& items);
     // The same listing with the read problems collected in errors, unreported.
     void ListCases(TCaseListItems& items, TErrorListClass& errors);
+    // How many case files of the data directory hold exactly the counts in
+    // force and would not hold the counts of next: the cases a change of the
+    // questionnaire layout would leave unreadable.
+    int CountCasesLeavingLayout(const TOptionsClass& next) const;
     // The largest three-digit case number of the data directory, 0 for none.
     int HighestCaseNumber() const;
     // 0/1: no gender letter, without/with the case number's personal-data

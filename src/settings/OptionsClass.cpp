@@ -233,8 +233,7 @@ void TOptionsClass::ReadOptions()
     if (!QFileInfo(fileName).isFile())
         return;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+    OpenForReading(file);
     ReadOptionsFrom(file.readAll());
 }
 
@@ -324,8 +323,7 @@ void TOptionsClass::WriteOptions()
         // One backup generation; optio.dll itself is never missing or half
         // written, and the backup is replaced in one step as well.
         QFile old(fileName);
-        if (!old.open(QIODevice::ReadOnly))
-            throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(fileName));
+        OpenForReading(old);
         SaveFileAtomically(BackupFileName(), old.readAll());
     }
     SaveFileAtomically(fileName, JoinOemLines(OptionsText()));

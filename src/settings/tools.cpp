@@ -494,8 +494,7 @@ void SplitLinesInto(const QByteArray& bytes, QStringList& lines)
 QStringList ReadOemLines(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(path));
+    OpenForReading(file);
     return SplitLines(file.readAll());
 }
 
@@ -515,38 +514,48 @@ QByteArray JoinAnsiLines(const QStringList& lines)
     return bytes;
 }
 
-QString WriteFailureReason(TSystemError error, const QString& systemText)
+QString FileFailureReason(TFileAccess access, TSystemError error, const QString& systemText)
 {
+    const bool reading = access == TFileAccess::Read;
+    const QString noPermission =
+        reading ? QStringLiteral("keine Leseberechtigung") : QStringLiteral("keine Schreibberechtigung");
+    const QString locked = QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    const QString noDirectory = QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    // A file that is not there is the usual failure of a read; a write makes
+    // its file, so there only the directory can be missing.
+    const QString noFile = reading ? QStringLiteral("die Datei ist nicht vorhanden") : noDirectory;
 #ifdef Q_OS_WIN
     switch (error) {
-    case ERROR_ACCESS_DENIED:
+    case ERROR_ACCESS_DENIED: return noPermission;
     case ERROR_WRITE_PROTECT: return QStringLiteral("keine Schreibberechtigung");
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return QStringLiteral("der Datenträger ist voll");
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND: return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case ERROR_FILE_NOT_FOUND: return noFile;
+    case ERROR_PATH_NOT_FOUND: return noDirectory;
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    case ERROR_LOCK_VIOLATION: return locked;
     default: break;
     }
 #else
     switch (error) {
     case EACCES:
-    case EPERM:
+    case EPERM: return noPermission;
     case EROFS: return QStringLiteral("keine Schreibberechtigung");
     case ENOSPC:
     case EDQUOT: return QStringLiteral("der Datenträger ist voll");
     case EFBIG: return QStringLiteral("die zulässige Dateigröße ist überschritten");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    case ENOENT: return noFile;
+    case ENOTDIR: return noDirectory;
     case EBUSY:
     case ETXTBSY:
-    case EAGAIN: return QStringLiteral("die Datei ist von einem anderen Programm gesperrt");
+    case EAGAIN: return locked;
     case EISDIR: return QStringLiteral("unter diesem Namen besteht ein Verzeichnis");
     default: break;
     }
 #endif
-    return QStringLiteral("Schreibfehler, Meldung des Systems: %1").arg(systemText);
+    return (reading ? QStringLiteral("Lesefehler, Meldung des Systems: %1")
+                    : QStringLiteral("Schreibfehler, Meldung des Systems: %1"))
+        .arg(systemText);
 }
 
 namespace {
@@ -569,7 +578,32 @@ void ClearSystemError()
 #endif
 }
 
+// The cause of the failure just reported by file. Some refusals come from Qt
+// without a system error; the situation on the disk then says what is wrong,
+// so it is looked at first.
+QString FailureCause(TFileAccess access, const QString& path, const QString& systemText)
+{
+    const TSystemError error = LastSystemError();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("unter diesem Namen besteht ein Verzeichnis");
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return QStringLiteral("das Verzeichnis ist nicht vorhanden");
+    if (access == TFileAccess::Read && !info.exists())
+        return QStringLiteral("die Datei ist nicht vorhanden");
+    return FileFailureReason(access, error, systemText);
+}
+
 }  // namespace
+
+void OpenForReading(QFile& file, QIODevice::OpenMode extraMode)
+{
+    ClearSystemError();
+    if (!file.open(QIODevice::ReadOnly | extraMode))
+        throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).")
+                              .arg(QDir::toNativeSeparators(file.fileName()),
+                                   FailureCause(TFileAccess::Read, file.fileName(), file.errorString())));
+}
 
 void SaveFileAtomically(const QString& path, const QByteArray& content)
 {
@@ -579,14 +613,8 @@ void SaveFileAtomically(const QString& path, const QByteArray& content)
     // The system's error code says what went wrong in words a user knows;
     // Qt's own text is English and only stands in for rare causes.
     auto fail = [&] {
-        const TSystemError error = LastSystemError();
-        const QString systemText = file.errorString();
+        const QString reason = FailureCause(TFileAccess::Write, path, file.errorString());
         file.cancelWriting();
-        // Some refusals come from Qt without a system error; the situation
-        // itself then says what is wrong.
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("unter diesem Namen besteht ein Verzeichnis")
-                               : !QFileInfo(folder).isDir() ? QStringLiteral("das Verzeichnis ist nicht vorhanden")
-                                                            : WriteFailureReason(error, systemText);
         throw EMerlaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
                               .arg(QDir::toNativeSeparators(path), reason));
     };

@@ -6,11 +6,14 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
+
+class QFile;
 
 // The one exception class of the program. Its text is shown to the user exactly
 // as it stands, so it always carries the program's own (German) message.
@@ -108,11 +111,17 @@ QByteArray JoinAnsiLines(const QStringList& lines);
 // written to a temporary file and renamed over the old one. On failure the
 // old file stays as it was and an EMerlaError names the file.
 void SaveFileAtomically(const QString& path, const QByteArray& content);
-// The system's error code of a failed write (errno, on Windows GetLastError).
+// The system's error code of a failed read or write (errno, on Windows
+// GetLastError).
 using TSystemError = int;
-// The cause of a failed write in German: no permission, disk full, directory
-// missing, file locked; the system's text only for other causes.
-QString WriteFailureReason(TSystemError error, const QString& systemText);
+enum class TFileAccess { Read, Write };
+// The cause of a failed read or write in German: no permission, disk full,
+// file or directory missing, file locked; the system's (English) text only
+// for other causes.
+QString FileFailureReason(TFileAccess access, TSystemError error, const QString& systemText);
+// Opens the file for reading; on failure an EMerlaError names the file and
+// the cause in German.
+void OpenForReading(QFile& file, QIODevice::OpenMode extraMode = {});
 bool DeleteToRecycleBin(const QString& path);
 // Directory entries matching the patterns, letter case ignored, sorted by name.
 QStringList ListFiles(const QString& directory, const QStringList& patterns);

@@ -160,6 +160,46 @@ TEST_F(CatalogueTest, HighestCaseNumberIgnoresNamesWithoutANumber)
     EXPECT_EQ(data.HighestCaseNumber(), 120);
 }
 
+TEST_F(CatalogueTest, CasesLeavingTheLayoutAreThoseThatFitNowAndNotAfterwards)
+{
+    // Two situations, three dimensions of four items are in force.
+    SaveCase(QStringLiteral("001mpre.itm"), true);
+    SaveCase(QStringLiteral("002mpre.itm"), false);
+    const auto write = [&](const char* name, const QStringList& answerLines) {
+        Dir.Write(QString::fromLatin1(name),
+                  Header("x.itm", "Alt", "01.02.1990", "01.03.2004")
+                      + JoinOemLines(QStringList{QStringLiteral("Alter:  14; 1")} + answerLines));
+    };
+    // The older layout without a separator after the situation marker.
+    write("003mpre.itm",
+          {QStringLiteral("$1 1 1 1 1§1 1 1 1§1 1 1 1§"), QStringLiteral("$2 1 1 1 1§1 1 1 1§1 1 1 1§")});
+    // Five items: does not fit the counts in force.
+    write("004mpre.itm",
+          {QStringLiteral("$1 §1 1 1 1 1§1 1 1 1 1§1 1 1 1 1§"), QStringLiteral("$2 §1 1 1 1 1§1 1 1 1 1§1 1 1 1 1§")});
+    // Dimensions of different lengths, and a file without answers: no layout.
+    write("005mpre.itm", {QStringLiteral("$1 §1 1 1 1§1 1 1§1 1 1 1§"), QStringLiteral("$2 §1 1 1 1§1 1 1§1 1 1 1§")});
+    write("006mpre.itm", {});
+    TDataClass data(Options);
+
+    struct TCase {
+        int Situations, Dimensions, Items;
+        int Leaving;
+    };
+    const TCase cases[] = {
+        {2, 3, 4, 0},  // nothing changes
+        {2, 3, 5, 3},  // 004 fits afterwards, but it does not fit now
+        {2, 3, 3, 3}, {1, 3, 4, 3}, {6, 3, 4, 3}, {2, 2, 4, 3}, {2, 17, 4, 3},
+    };
+    for (const TCase& c : cases) {
+        TOptionsClass next;
+        next.SituationCount = std::int8_t(c.Situations);
+        next.DimensionCount = c.Dimensions;
+        next.ItemCount = c.Items;
+        EXPECT_EQ(c.Leaving, data.CountCasesLeavingLayout(next))
+            << c.Situations << "x" << c.Dimensions << "x" << c.Items;
+    }
+}
+
 TEST_F(CatalogueTest, MarkCaseItemsIndentsTheOtherCases)
 {
     TCaseListItems items = {{"007 - Meier am 01.01.2004", {}, 1},
@@ -466,7 +506,8 @@ TEST_F(CatalogueTest, ComparisonFileThatCannotBeOpenedIsReportedAndTheOthersList
     EXPECT_EQ(Captions(items), (QStringList{"Norm A", "Norm C"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("tw_b.mea -> Die Datei "))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("kann nicht gelesen werden"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("kann nicht gelesen werden (keine Leseberechtigung).")))
+        << errors[0].toStdString();
 
     // Without a list of its own the listing reports the problem at the end.
     ClearMessages();

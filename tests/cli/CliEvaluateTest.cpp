@@ -187,7 +187,8 @@ TEST_F(CliEvaluateTest, PreconditionsOfThePrePostStepsEndTheCall)
          QStringLiteral("Die gewählte Methode Nr. 154 ist nicht implementiert!")},
         {"a missing norm file",
          {"--run", "1:tw_fehlt.mea"},
-         QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(DataFile(QStringLiteral("tw_fehlt.mea")))},
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden (die Datei ist nicht vorhanden).")
+             .arg(DataFile(QStringLiteral("tw_fehlt.mea")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -285,7 +285,7 @@ TEST_F(DispatcherTest, AFailingEvaluationKeepsTheStateOfTheComparison)
          QStringLiteral("Die Datei fehlt.itm ist im Datenverzeichnis %1 nicht vorhanden.")
              .arg(QDir::toNativeSeparators(Dir.Path()))},
         {"norm file missing", 152, missingNorm,
-         QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(missingNorm)},
+         QStringLiteral("Die Datei %1 kann nicht gelesen werden (die Datei ist nicht vorhanden).").arg(missingNorm)},
         {"not a case file", 109, Norm(), QStringLiteral("TDataClass.PrePostAusw: Only .itm-files allowed!")},
     };
     for (const Case& c : cases) {

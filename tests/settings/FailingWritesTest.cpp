@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -169,24 +170,40 @@ TEST(SaveFileAtomically, FailureWhileWritingOutKeepsTheOldFile)
 
 }  // namespace
 
-// A failed write names its cause in German words, with the file name; the
-// system's own (English) text is kept only for causes without such words.
+// A failed read or write names its cause in German words, with the file
+// name; the system's own (English) text is kept only for causes without such
+// words. Reading and writing share the words where the cause is the same.
 TEST(SaveFileAtomically, FailureNamesTheCauseInGerman)
 {
     struct TCause {
         TSystemError Error;
-        const char* Reason;
+        const char* Write;
+        const char* Read;
     };
-    for (const TCause& cause : {TCause{EACCES, "keine Schreibberechtigung"}, TCause{EROFS, "keine Schreibberechtigung"},
-                                TCause{ENOSPC, "der Datenträger ist voll"}, TCause{EDQUOT, "der Datenträger ist voll"},
-                                TCause{ENOENT, "das Verzeichnis ist nicht vorhanden"},
-                                TCause{EBUSY, "die Datei ist von einem anderen Programm gesperrt"},
-                                TCause{ETXTBSY, "die Datei ist von einem anderen Programm gesperrt"},
-                                TCause{EFBIG, "die zulässige Dateigröße ist überschritten"}})
-        EXPECT_EQ(WriteFailureReason(cause.Error, QStringLiteral("Permission denied")), QString::fromUtf8(cause.Reason))
+    const char* const locked = "die Datei ist von einem anderen Programm gesperrt";
+    for (const TCause& cause : {
+             TCause{EACCES, "keine Schreibberechtigung", "keine Leseberechtigung"},
+             TCause{EROFS, "keine Schreibberechtigung", "keine Schreibberechtigung"},
+             TCause{ENOSPC, "der Datenträger ist voll", "der Datenträger ist voll"},
+             TCause{EDQUOT, "der Datenträger ist voll", "der Datenträger ist voll"},
+             TCause{ENOENT, "das Verzeichnis ist nicht vorhanden", "die Datei ist nicht vorhanden"},
+             TCause{ENOTDIR, "das Verzeichnis ist nicht vorhanden", "das Verzeichnis ist nicht vorhanden"},
+             TCause{EBUSY, locked, locked},
+             TCause{ETXTBSY, locked, locked},
+             TCause{EFBIG, "die zulässige Dateigröße ist überschritten", "die zulässige Dateigröße ist überschritten"},
+             TCause{EISDIR, "unter diesem Namen besteht ein Verzeichnis", "unter diesem Namen besteht ein Verzeichnis"},
+         }) {
+        EXPECT_EQ(FileFailureReason(TFileAccess::Write, cause.Error, QStringLiteral("Permission denied")),
+                  QString::fromUtf8(cause.Write))
             << cause.Error;
-    EXPECT_EQ(WriteFailureReason(EIO, QStringLiteral("Input/output error")),
+        EXPECT_EQ(FileFailureReason(TFileAccess::Read, cause.Error, QStringLiteral("Permission denied")),
+                  QString::fromUtf8(cause.Read))
+            << cause.Error;
+    }
+    EXPECT_EQ(FileFailureReason(TFileAccess::Write, EIO, QStringLiteral("Input/output error")),
               QStringLiteral("Schreibfehler, Meldung des Systems: Input/output error"));
+    EXPECT_EQ(FileFailureReason(TFileAccess::Read, EIO, QStringLiteral("Input/output error")),
+              QStringLiteral("Lesefehler, Meldung des Systems: Input/output error"));
 
     struct TWay {
         TWriteFailure Failure;
@@ -203,5 +220,26 @@ TEST(SaveFileAtomically, FailureNamesTheCauseInGerman)
         EXPECT_EQ(failing.Run([&] { SaveFileAtomically(path, QByteArray(100, 'x')); }),
                   QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
                       .arg(QDir::toNativeSeparators(path), QString::fromUtf8(way.Reason)));
+    }
+}
+
+// Every reader opens its file the same way, and a refusal says why in German.
+TEST(OpenForReading, FailureNamesFileAndCauseInGerman)
+{
+    TTempDataDir data;
+    ASSERT_TRUE(QDir(data.Path()).mkdir(QStringLiteral("ordner.txt")));
+    struct TWay {
+        const char* Name;
+        const char* Reason;
+    };
+    for (const TWay& way : {TWay{"fehlt.txt", "die Datei ist nicht vorhanden"},
+                            TWay{"ordner.txt", "unter diesem Namen besteht ein Verzeichnis"},
+                            TWay{"kein/datei.txt", "das Verzeichnis ist nicht vorhanden"}}) {
+        const QString path = data.File(QString::fromLatin1(way.Name));
+        const QString expected = QStringLiteral("Die Datei %1 kann nicht gelesen werden (%2).")
+                                     .arg(QDir::toNativeSeparators(path), QString::fromUtf8(way.Reason));
+        QFile file(path);
+        EXPECT_EQ(MerlaErrorOf([&] { OpenForReading(file); }), expected);
+        EXPECT_EQ(MerlaErrorOf([&] { ReadOemLines(path); }), expected);
     }
 }

@@ -44,6 +44,12 @@ bool TWindowDialogService::AskYesNo(const QString& text, const QString& caption)
            == QMessageBox::Yes;
 }
 
+bool TWindowDialogService::AskYesNoDefaultNo(const QString& text, const QString& caption)
+{
+    return QMessageBox::question(ActiveParent(), caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 bool TWindowDialogService::AskOkCancel(const QString& text, const QString& caption)
 {
     return QMessageBox::warning(ActiveParent(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)

@@ -26,6 +26,13 @@ public:
     virtual void ShowError(const QString& text, const QString& caption = MessageCaption) = 0;
     // Yes/No; true for Yes.
     virtual bool AskYesNo(const QString& text, const QString& caption = MessageCaption) = 0;
+    // Yes/No with No preset, for a question where a hasty Enter must not
+    // lose data; true for Yes. Services without a window answer it as any
+    // other yes/no question.
+    virtual bool AskYesNoDefaultNo(const QString& text, const QString& caption = MessageCaption)
+    {
+        return AskYesNo(text, caption);
+    }
     // OK/Cancel; true for OK.
     virtual bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) = 0;
     // An existing directory, or empty when the user cancelled.
@@ -46,6 +53,7 @@ public:
     void Inform(const QString& text, const QString& caption = MessageCaption) override;
     void ShowError(const QString& text, const QString& caption = MessageCaption) override;
     bool AskYesNo(const QString& text, const QString& caption = MessageCaption) override;
+    bool AskYesNoDefaultNo(const QString& text, const QString& caption = MessageCaption) override;
     bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
     int RunModal(QDialog& dialog) override;

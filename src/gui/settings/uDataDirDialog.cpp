@@ -57,8 +57,6 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
 
     dcbDataDir = new QComboBox(this);
     dcbDataDir->setObjectName(QStringLiteral("dcbDataDir"));
-    for (const QString& root : DirectoryRoots())
-        dcbDataDir->addItem(root, Internal(root));
     auto* driveLabel = new QLabel(QStringLiteral("Laufwerk:"), this);
     driveLabel->setBuddy(dcbDataDir);
     dcbDataDir->setAccessibleName(QStringLiteral("Laufwerk"));
@@ -131,7 +129,7 @@ TDataDirDialog::TDataDirDialog(QWidget* parent) : QDialog(parent)
     connect(dlbDataDir, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { RunHandler([&] { Populate(item); }); });
 
-    SetDirectory(QDir::homePath());
+    SetRoots(DirectoryRoots());
 }
 
 void TDataDirDialog::showEvent(QShowEvent* event)
@@ -163,7 +161,8 @@ void TDataDirDialog::SetDirectory(const QString& directory)
         path = parent;
     }
     // The starting place is the nearest one that holds the directory, so a
-    // directory below home opens in home, not at the root.
+    // directory below home opens in home, not at the root. A directory that
+    // none holds is out of reach; the first starting place stands in for it.
     int best = -1;
     for (int i = 0; i < dcbDataDir->count(); ++i) {
         const QString root = dcbDataDir->itemData(i).toString();
@@ -171,11 +170,20 @@ void TDataDirDialog::SetDirectory(const QString& directory)
             best = i;
     }
     if (best < 0) {
-        dcbDataDir->addItem(QDir::toNativeSeparators(QDir::rootPath()), Internal(QDir::rootPath()));
-        best = dcbDataDir->count() - 1;
+        best = 0;
+        path = dcbDataDir->itemData(best).toString();
     }
     dcbDataDir->setCurrentIndex(best);
     ShowTree(dcbDataDir->itemData(best).toString(), path);
+}
+
+void TDataDirDialog::SetRoots(const QStringList& roots)
+{
+    const QString selected = Selected.isEmpty() ? QDir::homePath() : Selected;
+    dcbDataDir->clear();
+    for (const QString& root : roots)
+        dcbDataDir->addItem(QDir::toNativeSeparators(root), Internal(root));
+    SetDirectory(selected);
 }
 
 QString TDataDirDialog::Directory() const { return QDir::toNativeSeparators(WithoutSeparator(Selected)); }

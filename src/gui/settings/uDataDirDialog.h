@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -22,8 +23,13 @@ class TDataDirDialog : public QDialog {
 public:
     explicit TDataDirDialog(QWidget* parent = nullptr);
 
+    // The starting places offered, at least one (file-system roots and home
+    // unless set): nothing above or beside them can be browsed, chosen or
+    // created in.
+    void SetRoots(const QStringList& roots);
     // The directory selected when the dialog opens; a directory that no
-    // longer exists selects its nearest existing parent.
+    // longer exists selects its nearest existing parent, one outside every
+    // starting place the first starting place.
     void SetDirectory(const QString& directory);
     // The selected directory, native separators, no trailing separator.
     QString Directory() const;

@@ -536,6 +536,7 @@ QWidget* TOptionsForm::BuildFreeSlotPage()
     layout->addWidget(sgFreiPlaetze, 1);
 
     ConnectHandler(cbfreie_Plaetze, &QCheckBox::clicked, this, &TOptionsForm::cbfreie_PlaetzeClick);
+    ConnectHandler(meFrei_Anzahl, &QLineEdit::textEdited, this, &TOptionsForm::meFrei_AnzahlChange);
     connect(meFrei_Anzahl, &QLineEdit::editingFinished, this, [this] { RunHandler([this] { meFrei_AnzahlExit(); }); });
     return page;
 }
@@ -701,15 +702,13 @@ void TOptionsForm::cbfreie_PlaetzeClick()
     FreeSlotModel->Refill();
 }
 
-bool TOptionsForm::meFrei_AnzahlExit()
+void TOptionsForm::meFrei_AnzahlChange()
 {
+    // Every entry counts at once; an emptied field waits for the end of the
+    // entry, which asks for a number.
     const QString text = meFrei_Anzahl->text().trimmed();
-    if (text.isEmpty()) {
-        if (!cbfreie_Plaetze->isChecked())
-            return true;
-        Dialogs().Inform(FreeSlotsRequest);
-        return false;
-    }
+    if (text.isEmpty())
+        return;
     bool ok = false;
     const int count = text.toInt(&ok);
     if (!ok)
@@ -717,14 +716,21 @@ bool TOptionsForm::meFrei_AnzahlExit()
     if (count > MaxFreeSlots) {
         meFrei_Anzahl->setText(Number(Working->FreeSlotCount));
         Dialogs().Inform(QStringLiteral("Maximal %1 Freie Plätze!").arg(MaxFreeSlots));
-        return false;
+        return;
     }
     if (count != Working->FreeSlotCount) {
         Working->FreeSlotCount = count;
         SetModified(true);
-        FreeSlotModel->Refill();
     }
-    return true;
+    FreeSlotModel->Refill();
+}
+
+bool TOptionsForm::meFrei_AnzahlExit()
+{
+    if (!meFrei_Anzahl->text().trimmed().isEmpty() || !cbfreie_Plaetze->isChecked())
+        return true;
+    Dialogs().Inform(FreeSlotsRequest);
+    return false;
 }
 
 // --- closing -------------------------------------------------------------------
@@ -745,22 +751,31 @@ bool TOptionsForm::CommitPendingEdits()
         return false;
     }
     meFaktorChange();
-    if (meFrei_Anzahl->text().trimmed() != Number(Working->FreeSlotCount))
-        return meFrei_AnzahlExit();
-    return true;
+    return meFrei_AnzahlExit();
 }
 
 void TOptionsForm::btSaveClick()
 {
     if (!CommitPendingEdits())
         return;
-    if (!IsModified || !Working->Validate())
+    if (!IsModified || !Working->Validate() || !ConfirmLayoutChange())
         return;
     // The file first: if it cannot be written, the window stays open with
     // every edit, and the global settings are not touched.
     Working->WriteOptions();
     Session.Options.Assign(*Working);
     accept();
+}
+
+bool TOptionsForm::ConfirmLayoutChange()
+{
+    // Case files record no counts: under other counts the directory's cases
+    // read with gaps or not at all.
+    const int leaving = Session.Data->CountCasesLeavingLayout(*Working);
+    return leaving == 0
+           || Dialogs().AskYesNoDefaultNo(QStringLiteral("%1 Datensätze dieses Verzeichnisses passen danach nicht mehr "
+                                                         "zu den Optionen. Trotzdem speichern?")
+                                              .arg(leaving));
 }
 
 void TOptionsForm::btCancelClick() { reject(); }

@@ -84,11 +84,16 @@ private:
     void cbItemanzahlChange();
     void sgDimensionenClick(const QModelIndex& index);
     void cbfreie_PlaetzeClick();
-    // A finished entry of the number of free slots; false when it was refused.
+    void meFrei_AnzahlChange();
+    // The end of an entry of the number of free slots; false when the field
+    // was left empty although free slots are on.
     bool meFrei_AnzahlExit();
     void btSaveClick();
     void btCancelClick();
 
     // An entry still open in a grid or field counts before saving.
     bool CommitPendingEdits();
+    // Asks before counts are saved under which cases of the data directory
+    // no longer read; false when the user keeps the old counts.
+    bool ConfirmLayoutChange();
 };

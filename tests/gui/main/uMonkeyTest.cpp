@@ -1,10 +1,12 @@
 // Random use of the whole program: a seeded monkey starts the real program
 // on a copy of a data directory and, step by step, clicks enabled buttons,
 // menu entries, list and grid cells and types keys in whichever window is
-// open, answering the message boxes at random. Afterwards every case file
-// still reads without a problem, and nothing was written outside the data
-// directory, its anonymised and rewritten siblings, the trash and the
-// settings store.
+// open, answering the message boxes at random. The data directory lies in a
+// folder of the sandbox to which the data-directory dialog is confined, so
+// the monkey may change to any directory there and make new ones. Afterwards
+// every case file of the data directory still reads without a problem, and
+// nothing was written outside that folder, the anonymised and rewritten
+// siblings of its directories, the trash and the settings store.
 //
 //   MONKEY_SEED   run only this seed (when the test program is run by hand)
 //   MONKEY_STEPS  steps per seed (default 300; scripts/sanitize.sh runs more)
@@ -14,6 +16,7 @@
 //   MONKEY_KEEP=1 keep the sandbox (data directory, home, settings)
 
 #include "gui/main/uStartup.h"
+#include "gui/settings/uDataDirDialog.h"
 #include "support/ui/WindowTestSupport.h"
 
 #include <QAbstractButton>
@@ -146,8 +149,9 @@ TSnapshot Snapshot(const QString& root)
 
 class TMonkeyDialogs : public TDialogService {
 public:
-    TMonkeyDialogs(std::mt19937& random, QString dataDirectory, std::function<void(const QString&)> log)
-        : Random(random), DataDirectory(std::move(dataDirectory)), Log(std::move(log))
+    TMonkeyDialogs(std::mt19937& random, QString dataDirectory, QString reachable,
+                   std::function<void(const QString&)> log)
+        : Random(random), DataDirectory(std::move(dataDirectory)), Reachable(std::move(reachable)), Log(std::move(log))
     {
     }
 
@@ -168,12 +172,17 @@ public:
     int RunModal(QDialog& dialog) override
     {
         Log(QStringLiteral("  Modal: ") + dialog.objectName());
+        // The data-directory dialog browses and makes directories: only in
+        // the sandbox's folder, which holds the data directory.
+        if (auto* directories = qobject_cast<TDataDirDialog*>(&dialog))
+            directories->SetRoots({Reachable});
         return dialog.exec();
     }
 
 private:
     std::mt19937& Random;
     QString DataDirectory;
+    QString Reachable;
     std::function<void(const QString&)> Log;
 
     bool Answer(const QString& kind, const QString& text)
@@ -310,14 +319,10 @@ private:
                 continue;
             if (QMenu* menu = action->menu())
                 CollectActions(menu->actions(), into);
-            else if (!Skipped(action))
+            else
                 into.append(action);
         }
     }
-
-    // The data-directory dialog browses and creates directories anywhere in
-    // the file system; a monkey there would leave the sandbox.
-    static bool Skipped(const QAction* action) { return action->objectName() == QLatin1String("Verzeichniswechseln1"); }
 
     void Act()
     {
@@ -550,7 +555,8 @@ protected:
             std::printf("sandbox: %s\n", qPrintable(Sandbox.path()));
         }
         Root = Sandbox.path();
-        Data = Root + QStringLiteral("/data");
+        Reachable = Root + QStringLiteral("/files");
+        Data = Reachable + QStringLiteral("/data");
         ASSERT_TRUE(CopyDirectory(SourceDataDirectory(), Data)) << SourceDataDirectory().toStdString();
 
         // Everything the program may reach lies in the sandbox: home and the
@@ -612,7 +618,9 @@ protected:
     // without a read problem. The options file fixes the layout of the
     // answers, and the monkey may have saved other layouts in between: a
     // case must read cleanly under one of the options files of the run, the
-    // one it was written with. A case may lack its criteria or biographical
+    // one it was written with, or under none when the monkey changed to a
+    // directory without one and back without reading the options again
+    // (NoteOptionVersions). A case may lack its criteria or biographical
     // data (a new case, or the user emptied them); that they were not lost
     // unasked is checked through the lines of the blocks (BlocksUnderstood).
     void ExpectCasesReadAfterTheRun(const QList<QByteArray>& optionVersions)
@@ -634,7 +642,10 @@ protected:
         for (const QString& name : CaseFiles())
             failing.insert(name, {QStringLiteral("unread")});
         for (const QByteArray& options : versions) {
-            WriteFile(optionsPath, options);
+            if (options.isNull())
+                QFile::remove(optionsPath);
+            else
+                WriteFile(optionsPath, options);
             for (auto it = failing.begin(); it != failing.end();) {
                 QStringList problems = ReadProblems(it.key());
                 for (const QString& notice : incomplete)
@@ -684,18 +695,48 @@ protected:
             ADD_FAILURE() << "cannot write " << path.toStdString();
     }
 
-    QList<QByteArray> OptionVersions;
+    // Every options file the run saved, in whichever directory, for reading
+    // the cases back; the settings of a directory travel with the program
+    // when it changes directories without reading the options again. Once
+    // it left the data directory, the defaults of a directory without an
+    // options file (a null entry) count too.
+    void NoteOptionVersions()
+    {
+        QDirIterator it(Reachable, {QStringLiteral("optio.dll")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            const QString stamp = QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+            if (OptionStamps.value(info.filePath()) == stamp)
+                continue;
+            OptionStamps.insert(info.filePath(), stamp);
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (!OptionVersions.contains(bytes))
+                OptionVersions.append(bytes);
+        }
+        if (!LeftDataDirectory && QDir::fromNativeSeparators(GetDataDirectory()) != Data) {
+            LeftDataDirectory = true;
+            OptionVersions.append(QByteArray());
+        }
+    }
 
-    // Outside the data directory and the settings store the program may write
-    // only its own outputs: the anonymised and rewritten copies beside the
-    // data directory and the trash that deleted cases go to.
+    QList<QByteArray> OptionVersions;
+    QMap<QString, QString> OptionStamps;
+    bool LeftDataDirectory = false;
+
+    // Outside the folder the data-directory dialog reaches and the settings
+    // store the program may write only its own outputs: the anonymised and
+    // rewritten copies beside its directories and the trash that deleted
+    // cases go to.
     static bool Allowed(const QString& relative)
     {
         static const QStringList allowed = {
-            QStringLiteral("data/"),
+            QStringLiteral("files/"),
             QStringLiteral("settings/"),
-            QStringLiteral("data_anonym"),
-            QStringLiteral("data_rewrite"),
+            QStringLiteral("files_anonym"),
+            QStringLiteral("files_rewrite"),
             QStringLiteral("home/.local/share/Trash"),
             QStringLiteral("home/.qttest/share/Trash"),
         };
@@ -709,6 +750,7 @@ protected:
 
     QTemporaryDir Sandbox;
     QString Root;
+    QString Reachable;  // the data-directory dialog's only root
     QString Data;
     QString SavedDirectory;
     QMap<QString, QByteArray> Saved;
@@ -724,27 +766,14 @@ TEST_P(MonkeyTest, RandomUseLeavesTheDataReadableAndWritesNothingElsewhere)
 
     const TSnapshot before = Snapshot(Root);
     std::unique_ptr<TDialogService> previous = SetDialogService(std::make_unique<TMonkeyDialogs>(
-        random, QDir::toNativeSeparators(Data), [&monkey](const QString& line) { monkey.Log(line); }));
+        random, QDir::toNativeSeparators(Data), Reachable, [&monkey](const QString& line) { monkey.Log(line); }));
 
     // MONKEY_CHECK=1: every case file that changed is read back before the
     // next step, so the log ends at the step that wrote a broken file.
     TSnapshot lastData = Snapshot(Data);
     const bool checkEachStep = qEnvironmentVariableIntValue("MONKEY_CHECK") != 0;
-    const QString optionsPath = Data + QStringLiteral("/optio.dll");
-    QString optionsStamp;
     monkey.BeforeStep = [&] {
-        // Every options file the run saved, for reading the cases back.
-        const QFileInfo info(optionsPath);
-        const QString stamp = QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
-        if (stamp != optionsStamp) {
-            optionsStamp = stamp;
-            QFile file(optionsPath);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                if (!OptionVersions.contains(bytes))
-                    OptionVersions.append(bytes);
-            }
-        }
+        NoteOptionVersions();
         if (!checkEachStep)
             return;
         {
@@ -781,13 +810,15 @@ TEST_P(MonkeyTest, RandomUseLeavesTheDataReadableAndWritesNothingElsewhere)
         }
     }
     SetDialogService(std::move(previous));
+    // The checks read the data directory of the run, wherever the monkey left the program.
+    SetDataDirectory(Data);
     EXPECT_FALSE(monkey.GaveUp()) << "the windows would not close\n" << monkey.RecentSteps().toStdString();
     std::printf("seed %u: %d steps, %d program starts, %lld reports opened\n", seed, monkey.Steps(), runs,
                 static_cast<long long>(opened.size()));
 
     for (const QString& report : opened)
-        EXPECT_TRUE(QFileInfo(report).absoluteFilePath().startsWith(Data + QLatin1Char('/')))
-            << "report outside the data directory: " << report.toStdString();
+        EXPECT_TRUE(QFileInfo(report).absoluteFilePath().startsWith(Reachable + QLatin1Char('/')))
+            << "report outside the data directories: " << report.toStdString();
 
     const TSnapshot after = Snapshot(Root);
     for (auto it = after.cbegin(); it != after.cend(); ++it)

@@ -334,7 +334,8 @@ TEST_F(ErgebnisseTest, AFailedEvaluationLeavesThePreviousDisplay)
     ChooseMethod(1);
     QFile::remove(DataDir.File(QStringLiteral("tw_zeta.dev")));
     ScriptedDialogs().ExpectError(
-        QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(DataDir.File(QStringLiteral("tw_zeta.dev"))));
+        QStringLiteral("Die Datei %1 kann nicht gelesen werden (die Datei ist nicht vorhanden).")
+            .arg(DataDir.File(QStringLiteral("tw_zeta.dev"))));
     PickFile(QStringLiteral("Zeta Normen"));
     EXPECT_EQ(window.GetLastEvaluation(), 0);
     EXPECT_EQ(FunctionHeader(), QStringLiteral("Testergebnisse"));

@@ -222,4 +222,37 @@ TEST_F(DataDirDialogTest, AStartingPlaceShowsTheTreeFromThere)
     EXPECT_EQ(Std(QDir::toNativeSeparators(QDir::rootPath())), Std(dialog.Directory()));
 }
 
+TEST_F(DataDirDialogTest, ConfinedToARootNothingElseCanBeReached)
+{
+    // The data directory and a sibling of it in one folder; the dialog may
+    // only see the data directory's tree.
+    const QString sibling = Current() + QStringLiteral("_nebenan");
+    ASSERT_TRUE(QDir().mkpath(sibling));
+    ASSERT_TRUE(QDir(Current()).mkpath(QStringLiteral("unter/tiefer")));
+    TDataDirDialog dialog;
+    dialog.SetDirectory(Below(QStringLiteral("unter")));
+    dialog.SetRoots({Current()});
+    Run(dialog, [&](QDialog& d) {
+        auto* places = Find<QComboBox>(&d, QStringLiteral("dcbDataDir"));
+        ASSERT_EQ(1, places->count());
+        EXPECT_EQ(Std(QDir::toNativeSeparators(Current())), Std(places->itemText(0)));
+        // The selection made before stays, now in the confined tree.
+        EXPECT_EQ(Std(QDir::toNativeSeparators(Below(QStringLiteral("unter")))), Std(Shown(d)));
+        ASSERT_EQ(1, Tree(d)->topLevelItemCount());
+        EXPECT_EQ(Std(QDir::toNativeSeparators(Current())), Std(Tree(d)->topLevelItem(0)->text(0)));
+        EXPECT_EQ(QStringList{QStringLiteral("tiefer")}, Children(d));
+        Click(&d, QStringLiteral("btCancel"));
+    });
+
+    // A directory outside the root opens on the root itself.
+    for (const QString& outside : {sibling, QDir::rootPath(), QDir::homePath()}) {
+        dialog.SetDirectory(outside);
+        Run(dialog, [&](QDialog& d) {
+            EXPECT_EQ(Std(QDir::toNativeSeparators(Current())), Std(Shown(d))) << Std(outside);
+            Click(&d, QStringLiteral("btOk"));
+        });
+        EXPECT_EQ(Std(QDir::toNativeSeparators(Current())), Std(dialog.Directory()));
+    }
+}
+
 }  // namespace

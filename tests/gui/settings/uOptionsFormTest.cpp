@@ -322,6 +322,66 @@ TEST_F(OptionsFormTest, CountsReshapeTheDimensionGrid)
     EXPECT_EQ(6, Session().Options.ItemCount);
 }
 
+TEST_F(OptionsFormTest, CountsThatLeaveCasesBehindAreSavedOnlyWhenConfirmed)
+{
+    // Two cases written under the counts in force, one under other counts.
+    TDataClass data(Session().Options);
+    for (const char* name : {"001mpre.itm", "002wpre.itm"}) {
+        data.ClearCase();
+        data.PersData.FileName = QString::fromLatin1(name);
+        data.SaveCase();
+    }
+    DataDir.Write(QStringLiteral("003mpre.itm"), AnsiToOem(QStringLiteral("x\r\ny\r\n$1 §1 1§\r\n")));
+
+    TOptionsForm form(Session());
+    int result = Run(form, [&](QDialog& d) {
+        // Counts set back to where they were, and other edits, ask nothing.
+        Choose(d, "cbItemanzahl", 5);
+        Choose(d, "cbItemanzahl", 3);
+        Click(&d, QStringLiteral("cbBipolar"));
+        Click(&d, QStringLiteral("btSave"));
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(QDialog::Accepted, result);
+    EXPECT_TRUE(Session().Options.Bipolar);
+
+    const QString question = QStringLiteral(
+        "2 Datensätze dieses Verzeichnisses passen danach nicht mehr zu den Optionen. Trotzdem speichern?");
+    const QByteArray before = Written();
+    for (const char* list : {"cbSituationenzahl", "cbDimensionenzahl", "cbItemanzahl"}) {
+        SCOPED_TRACE(list);
+        result = Run(form, [&](QDialog& d) {
+            Choose(d, list, Find<QComboBox>(&d, QString::fromLatin1(list))->currentIndex() - 1);
+            ScriptedDialogs().ExpectYesNoDefaultNo(question, false, MessageCaption);
+            Click(&d, QStringLiteral("btSave"));
+            // "Nein" keeps the window open with the edit, and the file as it was.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(SaveEnabled(d));
+            Click(&d, QStringLiteral("btCancel"));
+        });
+        EXPECT_EQ(QDialog::Rejected, result);
+        EXPECT_EQ(before, Written());
+    }
+
+    result = Run(form, [&](QDialog& d) {
+        Choose(d, "cbItemanzahl", 4);
+        ScriptedDialogs().ExpectYesNoDefaultNo(question, true, MessageCaption);
+        Click(&d, QStringLiteral("btSave"));
+    });
+    EXPECT_EQ(QDialog::Accepted, result);
+    EXPECT_TRUE(Lines(Written()).contains(QStringLiteral("Itemanzahl: 5")));
+
+    // As the main window does after saving: the case follows the settings.
+    // The cases no longer fit, so going back leaves none behind.
+    Session().Data->ApplyOptions();
+    result = Run(form, [&](QDialog& d) {
+        Choose(d, "cbItemanzahl", 3);
+        Click(&d, QStringLiteral("btSave"));
+    });
+    EXPECT_EQ(QDialog::Accepted, result);
+    EXPECT_EQ(4, Session().Options.ItemCount);
+}
+
 TEST_F(OptionsFormTest, WhichCellsTakeEntries)
 {
     TOptionsForm form(Session());
@@ -449,14 +509,24 @@ TEST_F(OptionsFormTest, FreeSlotsAreCountedNamedAndWritten)
         ShowPageOf(d, grid);
         Click(&d, QStringLiteral("cbfreie_Plaetze"));
         EXPECT_EQ(0, grid->model()->rowCount());
-        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"));
+        auto* count = Find<QLineEdit>(&d, QStringLiteral("meFrei_Anzahl"));
+        // The grid follows each key, before the entry is finished.
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"), false);
         ASSERT_EQ(3, grid->model()->rowCount());
         EXPECT_EQ("3", Std(Cell(grid, 2, 0)));
-
-        ScriptedDialogs().ExpectInform(QStringLiteral("Maximal 512 Freie Plätze!"), MessageCaption);
-        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("600"));
+        QTest::keyClick(count, '2');
+        EXPECT_EQ(32, grid->model()->rowCount());
+        QTest::keyClick(count, Qt::Key_Backspace);
         EXPECT_EQ(3, grid->model()->rowCount());
-        EXPECT_EQ("3", Std(Find<QLineEdit>(&d, QStringLiteral("meFrei_Anzahl"))->text()));
+
+        // "6" and "60" are taken; the message comes the moment "600" stands
+        // in the field, and the count stays at 60.
+        ScriptedDialogs().ExpectInform(QStringLiteral("Maximal 512 Freie Plätze!"), MessageCaption);
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("600"), false);
+        EXPECT_EQ(60, grid->model()->rowCount());
+        EXPECT_EQ("60", Std(count->text()));
+        TypeIntoField(d, "meFrei_Anzahl", QStringLiteral("3"));
+        ASSERT_EQ(3, grid->model()->rowCount());
 
         TypeIntoCell(d, grid, 0, 1, QStringLiteral("Rückfälle"));
         TypeIntoCell(d, grid, 2, 1, QString(70, QLatin1Char('n')));

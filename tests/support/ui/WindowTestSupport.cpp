@@ -13,6 +13,7 @@ const char* KindName(TScriptedDialogs::TKind kind)
     case TScriptedDialogs::TKind::Inform: return "information box";
     case TScriptedDialogs::TKind::Error: return "error box";
     case TScriptedDialogs::TKind::YesNo: return "yes/no question";
+    case TScriptedDialogs::TKind::YesNoDefaultNo: return "yes/no question with No preset";
     case TScriptedDialogs::TKind::OkCancel: return "ok/cancel question";
     case TScriptedDialogs::TKind::Directory: return "directory picker";
     case TScriptedDialogs::TKind::Modal: return "modal dialog";
@@ -35,6 +36,11 @@ void TScriptedDialogs::ExpectError(const QString& text, const QString& caption)
 void TScriptedDialogs::ExpectYesNo(const QString& text, bool yes, const QString& caption)
 {
     Expected.push_back({TKind::YesNo, text, caption, yes});
+}
+
+void TScriptedDialogs::ExpectYesNoDefaultNo(const QString& text, bool yes, const QString& caption)
+{
+    Expected.push_back({TKind::YesNoDefaultNo, text, caption, yes});
 }
 
 void TScriptedDialogs::ExpectOkCancel(const QString& text, bool ok, const QString& caption)
@@ -100,6 +106,12 @@ bool TScriptedDialogs::AskYesNo(const QString& text, const QString& caption)
 {
     TExpectation taken;
     return Take(TKind::YesNo, text, caption, taken) && taken.Answer;
+}
+
+bool TScriptedDialogs::AskYesNoDefaultNo(const QString& text, const QString& caption)
+{
+    TExpectation taken;
+    return Take(TKind::YesNoDefaultNo, text, caption, taken) && taken.Answer;
 }
 
 bool TScriptedDialogs::AskOkCancel(const QString& text, const QString& caption)

@@ -24,12 +24,14 @@
 // the test and returns the cancelling answer, so nothing ever blocks.
 class TScriptedDialogs : public TDialogService {
 public:
-    enum class TKind { Inform, Error, YesNo, OkCancel, Directory, Modal };
+    enum class TKind { Inform, Error, YesNo, YesNoDefaultNo, OkCancel, Directory, Modal };
 
     // Message texts are compared exactly; captions only when given.
     void ExpectInform(const QString& text, const QString& caption = QString());
     void ExpectError(const QString& text, const QString& caption = QString());
     void ExpectYesNo(const QString& text, bool yes, const QString& caption = QString());
+    // A yes/no question with No preset; a question with Yes preset does not meet it.
+    void ExpectYesNoDefaultNo(const QString& text, bool yes, const QString& caption = QString());
     void ExpectOkCancel(const QString& text, bool ok, const QString& caption = QString());
     void ExpectDirectory(const QString& chosen);
     // The dialog with this objectName is shown (showEvent runs), then drive
@@ -45,6 +47,7 @@ public:
     void Inform(const QString& text, const QString& caption = MessageCaption) override;
     void ShowError(const QString& text, const QString& caption = MessageCaption) override;
     bool AskYesNo(const QString& text, const QString& caption = MessageCaption) override;
+    bool AskYesNoDefaultNo(const QString& text, const QString& caption = MessageCaption) override;
     bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
     int RunModal(QDialog& dialog) override;
