@@ -34,7 +34,6 @@ const QString NoComparisonFileNeeded = QStringLiteral("Keine Vergleichsdatei not
 const QString NoHelpFilesMessage = QStringLiteral("Es sind keine Hilfsdateien für diese Funktion vorhanden");
 const QString NoPrePostFileMessage =
     QStringLiteral("Keine Prä-Post-Datei vorhanden. Bitte führen Sie eine Wiederholungsmessung durch!");
-constexpr int MaxLogEntryLength = 255;
 // Image of a comparison file: 0 plain, 1 the chosen one.
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int IndentRole = Qt::UserRole + 2;
@@ -79,8 +78,6 @@ QRadioButton* AddRadio(QGroupBox* box, const QString& name, const QString& capti
     box->layout()->addWidget(button);
     return button;
 }
-
-QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
@@ -876,27 +873,18 @@ void TErgebnisse::ShowReportLog()
     lbReportLog->addItems(Session.Report->GetReportLog());
 }
 
-void TErgebnisse::AddReportLog(const QString& text)
-{
-    Session.Report->AddLogEntry(text.left(MaxLogEntryLength));
-    ShowReportLog();
-}
-
 void TErgebnisse::btwriteReportClick()
 {
     if (!ReportState.ResultShown())
         return;
     TReportClass& report = *Session.Report;
     if (ReportState.TakeTable()) {
-        const QString description = DescribeFunction();
-        report.AddLine(QStringLiteral("<p><h3>") + Escaped(description) + QStringLiteral("</h3>"));
-        report.AddResultTable(*Current.Format);
-        report.AddLine(QStringLiteral("<p>") + Escaped(Current.Format->getSummary()));
-        AddReportLog(QStringLiteral("Ergebnisse : ") + description);
+        report.AddResultEntry(DescribeFunction(), *Current.Format);
+        ShowReportLog();
     }
     if (ReportState.TakeChart()) {
-        report.AddGridImage(GridPicture());
-        AddReportLog(QStringLiteral("Grafik : ") + MethodCaption() + QStringLiteral("/") + ChartCaption);
+        report.AddChartEntry(GridPicture(), MethodCaption(), ChartCaption);
+        ShowReportLog();
     }
     btShowReport->setEnabled(true);
 }
@@ -910,12 +898,9 @@ void TErgebnisse::btWriteCriteriaReportClick()
     QString title = MethodCaption();
     if (FileListShown())
         title += QStringLiteral(" bzgl. ") + SelectedFileCaption();
-    TReportClass& report = *Session.Report;
-    report.AddLine(QStringLiteral("<p><p><h3>") + Escaped(title) + QStringLiteral(" - Außenkriterium")
-                   + QStringLiteral("</h3>"));
-    report.AddCriteriaTable(*Current.Format, CriteriaKind);
     const QListWidgetItem* group = lbCriteriaSelection->currentItem();
-    AddReportLog(QStringLiteral("Kriterien : ") + title + QStringLiteral(" : ") + (group ? group->text() : QString()));
+    Session.Report->AddCriteriaEntry(title, group ? group->text() : QString(), *Current.Format, CriteriaKind);
+    ShowReportLog();
     btShowReport->setEnabled(true);
 }
 

@@ -173,7 +173,6 @@ private:
     void FillCriteria();
     void FillCriteriaTable(int kind);
     void CarryOut(const TPrePostAction& action);
-    void AddReportLog(const QString& text);
     void ShowReportLog();
     void FormPaint();
     void PaintChart(QPainter& painter);
