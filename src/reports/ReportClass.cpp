@@ -13,6 +13,7 @@ namespace {
 
 // A dimension line is cut so that short name, separator and text keep within this.
 constexpr int DimensionLineLength = 107;
+constexpr int MaxLogEntryLength = 255;
 
 const QString LabelSeparator = QStringLiteral("  :  ");
 
@@ -121,7 +122,42 @@ void TReportClass::AddLine(const QString& text)
     SaveReport();
 }
 
-void TReportClass::AddLogEntry(const QString& text) { ReportLog.prepend(text); }
+void TReportClass::AddLogEntry(const QString& text) { ReportLog.prepend(text.left(MaxLogEntryLength)); }
+
+void TReportClass::AddHeading(const QString& title, int paragraphs)
+{
+    AddLine(QStringLiteral("<p>").repeated(paragraphs) + QStringLiteral("<h3>") + Html(title) + QStringLiteral("</h3>"));
+}
+
+void TReportClass::AddResultEntry(const QString& description, const TResultFormatClass& format)
+{
+    AddHeading(description);
+    AddResultTable(format);
+    AddLine(QStringLiteral("<p>") + Html(format.getSummary()));
+    AddLogEntry(QStringLiteral("Ergebnisse : ") + description);
+}
+
+void TReportClass::AddChartEntry(const QImage& picture, const QString& methodCaption, const QString& chartCaption)
+{
+    AddGridImage(picture);
+    AddLogEntry(QStringLiteral("Grafik : ") + methodCaption + QLatin1Char('/') + chartCaption);
+}
+
+void TReportClass::AddCriteriaEntry(const QString& title, const QString& group, const TResultFormatClass& format,
+                                    int kind)
+{
+    AddHeading(title + QStringLiteral(" - Außenkriterium"), 2);
+    AddCriteriaTable(format, kind);
+    AddLogEntry(QStringLiteral("Kriterien : ") + title + QStringLiteral(" : ") + group);
+}
+
+void TReportClass::AddGridEntry(const QString& title, const tpReportGrid& grid, const TCellColorRule& cellColor,
+                                const QString& logText)
+{
+    AddHeading(title);
+    AddGridTable(grid, cellColor);
+    AddLogEntry(logText);
+}
 
 void TReportClass::AppendTable(const QString& width, const QList<QStringList>& rows)
 {

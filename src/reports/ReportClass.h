@@ -52,8 +52,23 @@ public:
     void AddGridTable(const tpReportGrid& grid, const TCellColorRule& cellColor);
     // Saves the picture of a grid as the report's next "grf_<n>.bmp".
     void AddGridImage(const QImage& picture);
-    // Newest first; does not save.
+    // Newest first, cut to 255 characters; does not save.
     void AddLogEntry(const QString& text);
+
+    // The entries that the windows and merla-cli add: each begins with a
+    // heading of its title (escaped), holds its table or picture and names
+    // itself in the log.
+    // The result table under the description of the evaluation, the
+    // format's summary after it.
+    void AddResultEntry(const QString& description, const TResultFormatClass& format);
+    // A chart's picture, logged with the method and the chart's caption; it
+    // has no heading of its own, it follows the table of its result.
+    void AddChartEntry(const QImage& picture, const QString& methodCaption, const QString& chartCaption);
+    // One group of external criteria of the result titled title.
+    void AddCriteriaEntry(const QString& title, const QString& group, const TResultFormatClass& format, int kind);
+    // A grid of texts under title, logged as logText.
+    void AddGridEntry(const QString& title, const tpReportGrid& grid, const TCellColorRule& cellColor,
+                      const QString& logText);
 
     // Writes index.html of the current report, making its directory first
     // when the report has none yet. A failed write raises EMerlaError; the
@@ -91,6 +106,8 @@ private:
     TReportClock Clock = [] { return QDateTime::currentDateTime(); };
 
     void MakeReportDir();
+    // A heading after the given number of paragraph marks.
+    void AddHeading(const QString& title, int paragraphs = 1);
     // Appends a table of the given width whose rows hold finished cell lines.
     void AppendTable(const QString& width, const QList<QStringList>& rows);
 };

@@ -426,6 +426,56 @@ TEST_F(ReportTest, ListReportsNamesTheEntriesBeginningWithR)
     EXPECT_EQ(names, (QStringList{FirstReport, QStringLiteral("Rest.txt")}));
 }
 
+// The entries of the windows and merla-cli: heading, content, log line.
+TEST_F(ReportTest, EntriesBeginWithTheirHeadingAndNameThemselvesInTheLog)
+{
+    const tpResultMatrix matrix{};
+    tpResultLayout layout;
+    layout.RowCount = 3;
+    layout.ColCount = 3;
+    layout.ItemCount = 4;
+    layout.Matrix = &matrix;
+    const TResultFormatClass format(layout, 0, tpItemCharacters{});
+
+    qsizetype before = Report->GetReportLines().size();
+    Report->AddResultEntry(QStringLiteral("T-Werte bzgl. <A&B>"), format);
+    QStringList added = AddedLines(before);
+    ASSERT_EQ(added.size(), 1 + 3 * 5 + 2 + 1);
+    EXPECT_EQ(added.first(), QStringLiteral("<p><h3>T-Werte bzgl. &lt;A&amp;B&gt;</h3>"));
+    EXPECT_EQ(added[1], QStringLiteral("  <table width=\"80%\">"));
+    EXPECT_EQ(added.last(), QStringLiteral("<p>") + format.getSummary().toHtmlEscaped());
+
+    QImage picture(12, 7, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    before = Report->GetReportLines().size();
+    Report->AddChartEntry(picture, QStringLiteral("T-Werte"), QStringLiteral("Summe der Situationen; Bereich: -80..80"));
+    EXPECT_EQ(AddedLines(before), QStringList{QStringLiteral("   <img src=\"grf_1.bmp\">")});
+
+    before = Report->GetReportLines().size();
+    Report->AddCriteriaEntry(QStringLiteral("T-Werte bzgl. <A&B>"), QStringLiteral("PSSI"), format, 1);
+    added = AddedLines(before);
+    EXPECT_EQ(added.first(), QStringLiteral("<p><p><h3>T-Werte bzgl. &lt;A&amp;B&gt; - Außenkriterium</h3>"));
+    EXPECT_EQ(added.size(), 1 + format.getCriteriaRows(1) * (format.getCriteriaCols(1) + 2) + 2);
+
+    before = Report->GetReportLines().size();
+    Report->AddGridEntry(QStringLiteral("Itemantworten"), {{QStringLiteral("1")}}, [](int, int) { return ColorRed; },
+                         QStringLiteral("Itemantworten"));
+    EXPECT_EQ(AddedLines(before), (QStringList{QStringLiteral("<p><h3>Itemantworten</h3>"),
+                                               QStringLiteral("  <table width=\"100%\">"), QStringLiteral("    <tr>"),
+                                               QStringLiteral("      <td bgcolor = \"#FF0000\">1 </td>"),
+                                               QStringLiteral("    </tr>"), QStringLiteral("  </table>")}));
+
+    EXPECT_EQ(Report->GetReportLog(),
+              (QStringList{QStringLiteral("Itemantworten"), QStringLiteral("Kriterien : T-Werte bzgl. <A&B> : PSSI"),
+                           QStringLiteral("Grafik : T-Werte/Summe der Situationen; Bereich: -80..80"),
+                           QStringLiteral("Ergebnisse : T-Werte bzgl. <A&B>")}));
+    EXPECT_EQ(PageBody(FirstReport), Report->GetReportLines());
+
+    // A log line keeps to 255 characters.
+    Report->AddResultEntry(QString(300, u'x'), format);
+    EXPECT_EQ(Report->GetReportLog().first(), (QStringLiteral("Ergebnisse : ") + QString(300, u'x')).left(255));
+}
+
 TEST_F(ReportTest, LogListsTheNewestEntryFirst)
 {
     Report->AddLogEntry(QStringLiteral("Testergebnisse"));

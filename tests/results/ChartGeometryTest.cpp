@@ -1,4 +1,5 @@
 #include "results/ChartGeometry.h"
+#include "results/ReportPictures.h"
 #include "results/ResultFormats.h"
 #include "results/ResultView.h"
 
@@ -148,6 +149,30 @@ TEST_F(ChartGeometryTest, ShownLineIsWrittenIntoTheSumRowOrColumn)
     EXPECT_EQ(plan.LineCells[1].Text, QStringLiteral("30"));
     Params.SelectedDimension = 3;
     EXPECT_EQ(Plan(*format).LineCells[3].Text, QStringLiteral("2"));
+}
+
+TEST_F(ChartGeometryTest, ChartGridKeepsHeadingsLabelsAndSumAndShowsOnlyTheLine)
+{
+    Matrix[0][1] = 11;  // sums, dimension 1
+    Matrix[2][1] = 7;   // situation 2, dimension 1
+    Matrix[2][0] = 30;  // situation 2, sum
+    const auto format = Make(TResultFormatKind::Standard);
+
+    QList<QStringList> texts = ChartGridTexts(*format, Plan(*format));
+    ASSERT_EQ(texts.size(), 8);
+    ASSERT_EQ(texts[0].size(), 19);
+    EXPECT_EQ(texts[0][2], QStringLiteral("01"));
+    EXPECT_EQ(texts[3][0], QStringLiteral("B"));
+    EXPECT_EQ(texts[1][1], format->getCell(1, 1));
+    EXPECT_EQ(texts[1][2], QStringLiteral("11"));
+    EXPECT_EQ(texts[3][2], QString());
+    EXPECT_EQ(texts[3][1], QString());
+
+    Params.ShowSituations = true;
+    texts = ChartGridTexts(*format, Plan(*format));
+    EXPECT_EQ(texts[3][1], QStringLiteral("30"));
+    EXPECT_EQ(texts[1][2], QString());
+    EXPECT_EQ(texts[3][2], QString());
 }
 
 TEST_F(ChartGeometryTest, TValueBarsAndLineValuesTakeTheColourOfTheShownLine)

@@ -533,10 +533,9 @@ void TMain::writeTableauToReportClick()
 {
     TReportClass& report = *Session.Report;
     const int items = Session.Data->GetItemCount();
-    report.AddLine(QStringLiteral("<p><h3>Itemantworten</h3>"));
-    report.AddGridTable(AnswerGridTexts(*Session.Data, CaseState == 1),
-                        [items](int column, int row) { return AnswerCellColor(column, row, items); });
-    report.AddLogEntry(QStringLiteral("Itemantworten"));
+    report.AddGridEntry(QStringLiteral("Itemantworten"), AnswerGridTexts(*Session.Data, CaseState == 1),
+                        [items](int column, int row) { return AnswerCellColor(column, row, items); },
+                        QStringLiteral("Itemantworten"));
     Dialogs().Inform(QStringLiteral("Die Itemantworten wurden in den Report geschrieben"));
 }
 

@@ -3,6 +3,7 @@
 #include "gui/common/uDialogService.h"
 #include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
+#include "results/ReportPictures.h"
 #include "session/Session.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -32,7 +34,6 @@ const QString NoComparisonFileNeeded = QStringLiteral("Keine Vergleichsdatei not
 const QString NoHelpFilesMessage = QStringLiteral("Es sind keine Hilfsdateien für diese Funktion vorhanden");
 const QString NoPrePostFileMessage =
     QStringLiteral("Keine Prä-Post-Datei vorhanden. Bitte führen Sie eine Wiederholungsmessung durch!");
-constexpr int MaxLogEntryLength = 255;
 // Image of a comparison file: 0 plain, 1 the chosen one.
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int IndentRole = Qt::UserRole + 2;
@@ -77,8 +78,6 @@ QRadioButton* AddRadio(QGroupBox* box, const QString& name, const QString& capti
     box->layout()->addWidget(button);
     return button;
 }
-
-QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
@@ -664,15 +663,12 @@ void TErgebnisse::DrawChart()
     sgErgebnisse->setRowCount(format.getRowCount());
     sgErgebnisse->setColumnCount(format.getColCount());
     ApplyGridSizes();
-    for (int row = 0; row < format.getRowCount(); ++row)
-        for (int column = 0; column < format.getColCount(); ++column) {
-            const bool value = row >= 1 && column >= 1 && !(row == 1 && column == 1);
-            SetGridCell(row, column, value ? QString() : format.getCell(row, column));
-        }
     SetFixedHeadingRow(false);
     const TChartPlan plan = PlanChart(ChartInput());
-    for (const TChartLineCell& cell : plan.LineCells)
-        SetGridCell(cell.Row, cell.Column, cell.Text);
+    const QList<QStringList> texts = ChartGridTexts(format, plan);
+    for (int row = 0; row < format.getRowCount(); ++row)
+        for (int column = 0; column < format.getColCount(); ++column)
+            SetGridCell(row, column, texts[row][column]);
     sgErgebnisse->setUpdatesEnabled(true);
     ChartCaption = plan.Caption;
     ReportState.ChartDrawn();
@@ -684,12 +680,6 @@ void TErgebnisse::PaintChart(QPainter& painter)
 {
     if (!ChartOnScreen || !Current.Format)
         return;
-    const TChartPlan plan = PlanChart(ChartInput());
-    painter.setPen(Qt::NoPen);
-    for (const TChartBar& bar : plan.Bars) {
-        const QRect rect = QRect(QPoint(bar.X1, bar.Y1), QPoint(bar.X2, bar.Y2)).normalized();
-        painter.fillRect(rect, ToQColor(bar.Color));
-    }
     // The caption sits in the lower right corner of the visible cells.
     const int lastColumn = sgErgebnisse->columnCount() - 1;
     const int lastRow = sgErgebnisse->rowCount() - 1;
@@ -699,12 +689,7 @@ void TErgebnisse::PaintChart(QPainter& painter)
     const int bottom = std::min(sgErgebnisse->rowViewportPosition(lastRow) + sgErgebnisse->rowHeight(lastRow),
                                 sgErgebnisse->viewport()->height())
                        - 1;
-    const QFontMetrics metrics(sgErgebnisse->font());
-    const QRect text(right - metrics.horizontalAdvance(plan.Caption) - 2, bottom - metrics.height() - 2,
-                     metrics.horizontalAdvance(plan.Caption), metrics.height());
-    painter.fillRect(text, Qt::white);
-    painter.setPen(Qt::black);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, plan.Caption);
+    ::PaintChart(painter, PlanChart(ChartInput()), QPoint(right, bottom), sgErgebnisse->font());
 }
 
 void TErgebnisse::SetChartMode(bool chart, bool fromCheckBox)
@@ -791,24 +776,21 @@ void TErgebnisse::ApplyLayout(bool enlarged)
     ApplyGridSizes();
 }
 
-QImage TErgebnisse::GridPicture() const
+TGridLook TErgebnisse::GridLook() const
 {
-    int width = 0;
-    for (int column = 0; column < sgErgebnisse->columnCount(); ++column)
-        width += sgErgebnisse->columnWidth(column);
-    int height = 0;
-    for (int row = 0; row < sgErgebnisse->rowCount(); ++row)
-        height += sgErgebnisse->rowHeight(row);
-    const QSize area = sgErgebnisse->viewport()->size();
-    width = std::min(width, area.width() - 2);
-    height = std::min(height, area.height() - 2);
-    // Drawn at one pixel per screen unit whatever the screen's scale, so a
-    // report's picture has the same size on every machine.
-    QImage picture(width + 2, height + 2, QImage::Format_RGB32);
-    picture.fill(sgErgebnisse->viewport()->palette().color(QPalette::Base));
-    sgErgebnisse->viewport()->render(&picture, QPoint(), QRegion(0, 0, width + 2, height + 2));
-    return picture;
+    QStyleOptionViewItem option;
+    option.initFrom(sgErgebnisse);
+    TGridLook look;
+    look.Area = sgErgebnisse->viewport()->size();
+    look.Font = sgErgebnisse->font();
+    look.Base = sgErgebnisse->viewport()->palette().color(QPalette::Base);
+    look.Heading = palette().button().color();
+    look.GridLine =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, sgErgebnisse)));
+    return look;
 }
+
+QImage TErgebnisse::GridPicture() const { return DrawChartPicture(ChartInput(), GridLook()); }
 
 // --- the external criteria ---------------------------------------------------------
 
@@ -889,27 +871,18 @@ void TErgebnisse::ShowReportLog()
     lbReportLog->addItems(Session.Report->GetReportLog());
 }
 
-void TErgebnisse::AddReportLog(const QString& text)
-{
-    Session.Report->AddLogEntry(text.left(MaxLogEntryLength));
-    ShowReportLog();
-}
-
 void TErgebnisse::btwriteReportClick()
 {
     if (!ReportState.ResultShown())
         return;
     TReportClass& report = *Session.Report;
     if (ReportState.TakeTable()) {
-        const QString description = DescribeFunction();
-        report.AddLine(QStringLiteral("<p><h3>") + Escaped(description) + QStringLiteral("</h3>"));
-        report.AddResultTable(*Current.Format);
-        report.AddLine(QStringLiteral("<p>") + Escaped(Current.Format->getSummary()));
-        AddReportLog(QStringLiteral("Ergebnisse : ") + description);
+        report.AddResultEntry(DescribeFunction(), *Current.Format);
+        ShowReportLog();
     }
     if (ReportState.TakeChart()) {
-        report.AddGridImage(GridPicture());
-        AddReportLog(QStringLiteral("Grafik : ") + MethodCaption() + QStringLiteral("/") + ChartCaption);
+        report.AddChartEntry(GridPicture(), MethodCaption(), ChartCaption);
+        ShowReportLog();
     }
     btShowReport->setEnabled(true);
 }
@@ -923,12 +896,9 @@ void TErgebnisse::btWriteCriteriaReportClick()
     QString title = MethodCaption();
     if (FileListShown())
         title += QStringLiteral(" bzgl. ") + SelectedFileCaption();
-    TReportClass& report = *Session.Report;
-    report.AddLine(QStringLiteral("<p><p><h3>") + Escaped(title) + QStringLiteral(" - Außenkriterium")
-                   + QStringLiteral("</h3>"));
-    report.AddCriteriaTable(*Current.Format, CriteriaKind);
     const QListWidgetItem* group = lbCriteriaSelection->currentItem();
-    AddReportLog(QStringLiteral("Kriterien : ") + title + QStringLiteral(" : ") + (group ? group->text() : QString()));
+    Session.Report->AddCriteriaEntry(title, group ? group->text() : QString(), *Current.Format, CriteriaKind);
+    ShowReportLog();
     btShowReport->setEnabled(true);
 }
 

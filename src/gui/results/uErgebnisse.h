@@ -12,6 +12,7 @@
 #include "results/CriteriaList.h"
 #include "results/GraphParamClass.h"
 #include "results/PrePostSteps.h"
+#include "results/ReportPictures.h"
 #include "results/ResultView.h"
 
 #include <QDialog>
@@ -62,7 +63,8 @@ public:
     const TGraphParamClass& GetChartParams() const { return ChartParams; }
     const TPrePostSteps& GetPrePost() const { return PrePost; }
     int GetCriteriaKind() const { return CriteriaKind; }
-    // The picture the report receives: the grid's visible cells as drawn.
+    // The picture the report receives: the chart on the grid's visible
+    // cells, drawn as the grid draws itself.
     QImage GridPicture() const;
 
     // The operations of the window.
@@ -171,12 +173,12 @@ private:
     void FillCriteria();
     void FillCriteriaTable(int kind);
     void CarryOut(const TPrePostAction& action);
-    void AddReportLog(const QString& text);
     void ShowReportLog();
     void FormPaint();
     void PaintChart(QPainter& painter);
     void ApplyGridSizes();
     TChartInput ChartInput() const;
+    TGridLook GridLook() const;
     void SetGridCell(int row, int column, const QString& text);
     void SetFixedHeadingRow(bool fixed);
     QTreeWidgetItem* SelectedFile() const;

@@ -1,6 +1,8 @@
 #include "gui/results/uErgebnisse.h"
 
+#include "evaluation/Dispatcher.h"
 #include "evaluation/EvaluationTable.h"
+#include "results/ReportPictures.h"
 #include "support/ui/WindowTestSupport.h"
 
 #include <QCheckBox>
@@ -479,6 +481,83 @@ TEST_F(ErgebnisseTest, TValuesGoIntoTheReportAsTableAndPicture)
                 ++barPixels;
         }
     EXPECT_GT(barPixels, 17 * 20);
+}
+
+// What the grid shows on screen: its visible cells rendered, as the report
+// picture was once taken.
+QImage GridOnScreen(QTableWidget& grid)
+{
+    int width = 0;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        width += grid.columnWidth(column);
+    int height = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        height += grid.rowHeight(row);
+    const QSize area = grid.viewport()->size();
+    width = std::min(width, area.width() - 2);
+    height = std::min(height, area.height() - 2);
+    QImage picture(width + 2, height + 2, QImage::Format_RGB32);
+    picture.fill(grid.viewport()->palette().color(QPalette::Base));
+    grid.viewport()->render(&picture, QPoint(), QRegion(0, 0, width + 2, height + 2));
+    return picture;
+}
+
+// A report picture shows the grid as it is drawn on screen, and it is the
+// picture merla-cli draws for the same result: the window at the size the
+// tool's pictures assume, three charts, each computed here again and drawn
+// by the core alone.
+TEST_F(ErgebnisseTest, ReportPicturesAreTheGridOnScreenAndWhatMerlaCliDraws)
+{
+    struct TChart {
+        int Evaluation;
+        QString NormFile;
+        bool Situations;
+        bool Relative;
+        int SelectedSituation;
+    };
+    const TChart charts[] = {
+        {0, QString(), false, false, -1},
+        {0, QString(), true, true, -1},
+        {1, QStringLiteral("tw_alpha.mea"), false, false, 2},
+    };
+    TErgebnisse& window = Open();
+    const TDataClass& data = *Session().Data;
+    std::array<QString, MaxDimensions + 1> dimensionTexts;
+    for (int d = 1; d <= MaxDimensions; ++d)
+        dimensionTexts[d] = data.DimensionText(d);
+    TEvaluationDispatcher dispatcher(*Session().Data, Session().Options);
+    int number = 0;
+    for (const TChart& chart : charts) {
+        ++number;
+        if (chart.Evaluation == 1) {
+            ChooseMethod(1);
+            PickFile(QStringLiteral("Alpha Normen"));
+        }
+        W<QRadioButton>(chart.Situations ? "rbSituationen" : "rbDimensionen")->click();
+        W<QRadioButton>(chart.Relative ? "rbRelativ" : "rbAbsolut")->click();
+        if (chart.SelectedSituation > 0)
+            window.sgErgebnisseSelectCell(chart.SelectedSituation + 1, 0);
+        Click(&window, QStringLiteral("btwriteReport"));
+        const QImage written(Session().Report->GetCurrentReportDir() + QStringLiteral("grf_%1.bmp").arg(number));
+        ASSERT_FALSE(written.isNull()) << number;
+        EXPECT_EQ(written, GridOnScreen(*W<QTableWidget>("sgErgebnisse")).convertToFormat(written.format())) << number;
+
+        const TEvaluationResult result =
+            dispatcher.RunEvaluation(chart.Evaluation, chart.NormFile.isEmpty() ? QString() : DataDir.File(chart.NormFile));
+        TGraphParamClass params;
+        params.ShowSituations = chart.Situations;
+        params.Relative = chart.Relative;
+        params.SelectedSituation = chart.SelectedSituation;
+        TChartInput input;
+        input.Format = result.Format.get();
+        input.Params = &params;
+        input.Evaluation = chart.Evaluation;
+        input.SituationCount = data.GetSituationCount();
+        input.DimensionCount = data.GetDimensionCount();
+        input.SituationShorts = &data.SituationShorts;
+        input.DimensionTexts = &dimensionTexts;
+        EXPECT_EQ(written, DrawChartPicture(input, BatchGridLook()).convertToFormat(written.format())) << number;
+    }
 }
 
 TEST_F(ErgebnisseTest, DatenvergleichWithoutAnotherMeasurementSaysSo)
