@@ -228,6 +228,8 @@ TEST_F(FilterTest, QuickScanListsTheSameCasesAndProblemsAsTheFullLoad)
             const auto list = [&](bool quick, TErrorListClass& errors) {
                 TDataClass data(Options);
                 data.DataDirectory = dir.Path();
+                // Each listing reads every file its own way.
+                data.UseCatalogue = false;
                 TFilterClass& filter = *data.Filter;
                 filter.Active = true;
                 filter.QuickScan = quick;
