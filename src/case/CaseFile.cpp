@@ -22,14 +22,19 @@ const QString UnknownText = QStringLiteral("???");
 constexpr int HeaderParts = 7;
 constexpr int LinesBeforeAnswers = 2;  // header and age line
 
+// The first line up to its line feed, every CR and LF at its end dropped.
+QString HeaderLineText(QByteArray line)
+{
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return OemToAnsi(line);
+}
+
 QString ReadFirstLine(const QString& path)
 {
     QFile file(path);
     OpenForReading(file);
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return OemToAnsi(line);
+    return HeaderLineText(file.readLine());
 }
 
 tpPersData UnusableHeader(const QString& fileName)
@@ -209,6 +214,12 @@ tpPersData TDataClass::ReadCaseHeader(const QString& path, TErrorListClass& erro
         AddError(errors, fileName, QStringLiteral("Dateikopf lesen: ") + error.Message());
         return UnusableHeader(fileName);
     }
+}
+
+tpPersData TDataClass::ReadCaseHeaderFromBytes(const QString& fileName, const QByteArray& bytes, TErrorListClass& errors)
+{
+    const qsizetype lineFeed = bytes.indexOf('\n');
+    return ParseCaseHeader(fileName, HeaderLineText(lineFeed < 0 ? bytes : bytes.left(lineFeed + 1)), errors);
 }
 
 QString TDataClass::BuildHeaderText() const

@@ -2,6 +2,7 @@
 // files, the next free case number, upgrading old file names, deleting,
 // anonymising and rewriting cases, and finding comparison files.
 
+#include "case/CaseCatalogue.h"
 #include "case/DataClass.h"
 #include "case/PersDatIndex.h"
 
@@ -178,27 +179,71 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
 {
     items.clear();
     // Only the content checks load cases and look for personal-data files.
+    const bool contentChecks = Filter->HasContentChecks();
     std::optional<TPersDatIndexScope> persDatIndex;
     std::shared_ptr<const TFilterScan> scan;
-    if (Filter->Active && (Filter->CheckAnswers || Filter->CheckCriteria || Filter->CheckQuestionnaires)) {
+    if (contentChecks) {
         persDatIndex.emplace(DataDirectory);
         scan = Filter->PrepareScan(DataDirectory);
     }
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
-    for (const QString& name : ListFiles(DataDirectory, {CatalogueFilePattern(*Filter)})) {
-        const QString path = DataDirectory + name;
-        tpPersData header;
-        if (!Filter->Matches(path, errors, &header, scan.get()))
+    const QString pattern = CatalogueFilePattern(*Filter);
+    TCaseCatalogue* catalogue = CatalogueForListing();
+    if (!catalogue) {
+        for (const QString& name : ListFiles(DataDirectory, {pattern}))
+            ListCaseFile(items, errors, name, scan.get());
+        return;
+    }
+
+    const TCaseCatalogue::TContentReader readContent = [&](const QString& path, const QByteArray& bytes) {
+        return Filter->ReadContent(path, bytes, scan.get());
+    };
+    catalogue->BeginListing();
+    for (const TFileStamp& file : ListFileStamps(DataDirectory, {pattern})) {
+        const TCatalogueEntry* entry = catalogue->Entry(file, contentChecks ? &readContent : nullptr);
+        if (!entry) {
+            ListCaseFile(items, errors, file.Name, scan.get());
             continue;
-        // Without a content check the filter read nothing; the first line is
-        // all the listing needs.
-        if (header.FileName.isEmpty()) {
-            TErrorListClass ignored;
-            header = ReadCaseHeader(path, ignored);
+        }
+        tpPersData header = entry->Header;
+        if (contentChecks) {
+            errors.append(entry->Content->Errors);
+            if (!Filter->Selects(*entry->Content))
+                continue;
+            if (!entry->Content->Header.FileName.isEmpty())
+                header = entry->Content->Header;
         }
         items.append(CaseItem(header));
     }
+    catalogue->EndListing(pattern == CaseFilePattern);
+}
+
+void TDataClass::ListCaseFile(TCaseListItems& items, TErrorListClass& errors, const QString& name,
+                              const TFilterScan* scan) const
+{
+    const QString path = DataDirectory + name;
+    tpPersData header;
+    if (!Filter->Matches(path, errors, &header, scan))
+        return;
+    // Without a content check the filter read nothing; the first line is
+    // all the listing needs.
+    if (header.FileName.isEmpty()) {
+        TErrorListClass ignored;
+        header = ReadCaseHeader(path, ignored);
+    }
+    items.append(CaseItem(header));
+}
+
+TCaseCatalogue* TDataClass::CatalogueForListing()
+{
+    if (!UseCatalogue)
+        return nullptr;
+    // A catalogue belongs to one directory read under one set of options.
+    const QByteArray fingerprint = ReadingFingerprint(Options);
+    if (!CaseCatalogue || !CaseCatalogue->Serves(DataDirectory, fingerprint))
+        CaseCatalogue = std::make_unique<TCaseCatalogue>(DataDirectory, fingerprint);
+    return CaseCatalogue.get();
 }
 
 int TDataClass::HighestCaseNumber() const

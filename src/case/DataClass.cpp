@@ -1,5 +1,6 @@
 #include "case/DataClass.h"
 
+#include "case/CaseCatalogue.h"
 #include "extra/ZAClass.h"
 #include "extra/ZAZusatzClass.h"
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class TCaseCatalogue;
 class TZAZusatzClass;
 
 // Additional questionnaire kinds 0..7 (0 = free criteria).
@@ -114,6 +115,9 @@ public:
     // The header record from a decoded first line; a line of other than
     // seven "§" parts gives HeaderState 3 and "???" names.
     static tpPersData ParseCaseHeader(const QString& fileName, const QString& headerLine, TErrorListClass& errors);
+    // The header as ReadCaseHeader reads it, from the bytes of the file.
+    static tpPersData ReadCaseHeaderFromBytes(const QString& fileName, const QByteArray& bytes,
+                                              TErrorListClass& errors);
 
     // Writes the whole case file in one atomic replacement; EMerlaError when
     // it cannot be written (the old file then stays as it was).
@@ -177,6 +181,12 @@ public:
     // force and would not hold the counts of next: the cases a change of the
     // questionnaire layout would leave unreadable.
     int CountCasesLeavingLayout(const TOptionsClass& next) const;
+    // Whether listings keep a catalogue of the case files, so that listing
+    // again reads only the files that changed (TCaseCatalogue); off, every
+    // listing reads every file.
+    bool UseCatalogue = true;
+    // The catalogue of the last listing; nullptr before the first.
+    const TCaseCatalogue* Catalogue() const { return CaseCatalogue.get(); }
     // The largest three-digit case number of the data directory, 0 for none.
     int HighestCaseNumber() const;
     // 0/1: no gender letter, without/with the case number's personal-data
@@ -294,6 +304,8 @@ private:
     // The lines of the last file read, kept so the next file's lines reuse
     // their buffers.
     QStringList Lines;
+    // Made by the first listing; kept for the run, as the case object is.
+    std::unique_ptr<TCaseCatalogue> CaseCatalogue;
 
     void FillCriterionTables();
     // The sign convention applied to answers of this case's layout.
@@ -303,6 +315,12 @@ private:
     void ReadBiographicalData(const QString& name, const QStringList& lines, TErrorListClass& errors);
     void ReadQuestionnaires(const QString& name, const QStringList& lines, TErrorListClass& errors);
     QString FindLegacyPersDat(const QString& personKey) const;
+    // Lists one case file without the catalogue: filter, then header.
+    void ListCaseFile(TCaseListItems& items, TErrorListClass& errors, const QString& name,
+                      const TFilterScan* scan) const;
+    // The catalogue of the data directory under the settings in force, or
+    // nullptr without one.
+    TCaseCatalogue* CatalogueForListing();
     void CheckKind(int kind, const char* operation) const;
 
     void SumAnswers(tpResultMatrix& scores) const;

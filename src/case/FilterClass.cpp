@@ -1,5 +1,6 @@
 #include "case/FilterClass.h"
 
+#include "case/CaseContent.h"
 #include "case/DataClass.h"
 #include "case/PersDatIndex.h"
 #include "extra/ZAClass.h"
@@ -19,44 +20,14 @@ namespace {
 
 constexpr int QuestionnaireSelectionSize = QuestionnaireKinds;  // "Alle" and the kinds 1..7
 
-bool LacksCriteria(const TDataClass& record, const std::array<bool, TFilterClass::SelectableCriteria + 1>& selection)
-{
-    for (int n = 1; n <= TFilterClass::SelectableCriteria; ++n)
-        if (selection[n] && !record.CriterionPresent[n])
-            return true;
-    return false;
-}
-
-bool LacksFreeSlots(const TDataClass& record, const std::vector<bool>& selection)
-{
-    TZAZusatzClass& slots = record.FreeCriteria();
-    slots.Validate();
-    // The selection was sized by the settings, the table by the same settings;
-    // should they ever differ, slots beyond the table are not looked at.
-    const int last = std::min<int>(int(selection.size()) - 1, int(slots.Values.size()));
-    for (int k = 1; k <= last; ++k)
-        if (selection[k] && !slots.Values[k - 1].empty() && slots.Values[k - 1][0] == record.MissingMark)
-            return true;
-    return false;
-}
-
-bool LacksQuestionnaires(const TDataClass& record, const std::vector<bool>& selection)
-{
-    const int last = std::min<int>(int(selection.size()), QuestionnaireKinds) - 1;
-    for (int kind = 1; kind <= last; ++kind)
-        if (selection[kind] && !record.Questionnaire(kind).IsValid())
-            return true;
-    return false;
-}
-
 }  // namespace
 
 // --- quick scan -----------------------------------------------------------------
 // Loading a case builds a whole case object (texts, tables, patterns) for a
-// yes or no. The scan reads the same lines by the same rules straight from the
-// bytes and gives up, handing the file to the full load, wherever that load
-// would report a problem or takes a path the scan does not follow, so both
-// give the same answer and the same read problems.
+// few yes-or-no answers. The scan reads the same lines by the same rules
+// straight from the bytes and gives up, handing the file to the full load,
+// wherever that load would report a problem or takes a path the scan does not
+// follow, so both give the same answers and the same read problems.
 
 // What the scan needs of one additional-questionnaire kind.
 struct TScanKind {
@@ -329,13 +300,6 @@ std::optional<std::vector<char>> ScanKindCells(const TLines& lines, const THeade
     return cells;
 }
 
-bool HasPatternCharacter(const QString& key)
-{
-    return std::any_of(key.begin(), key.end(), [](QChar c) {
-        return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']');
-    });
-}
-
 }  // namespace
 
 std::shared_ptr<const TFilterScan> TFilterClass::PrepareScan(const QString& directory) const
@@ -345,7 +309,8 @@ std::shared_ptr<const TFilterScan> TFilterClass::PrepareScan(const QString& dire
     return std::make_shared<const TFilterScan>(Options, WithSeparator(directory));
 }
 
-std::optional<bool> TFilterClass::ScanMatches(const QString& path, const TFilterScan& scan, tpPersData& header) const
+std::optional<TCaseContent> TFilterClass::ScanContent(const QString& path, const QByteArray& bytes,
+                                                      const TFilterScan& scan) const
 {
     // Only files of the listed directory are scanned.
     if (!scan.PersDatIndex || !path.startsWith(scan.Directory))
@@ -354,92 +319,83 @@ std::optional<bool> TFilterClass::ScanMatches(const QString& path, const TFilter
     if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
         return std::nullopt;
     // Criteria of a legacy personal-data file take the full load.
-    if (!scan.PersDatIndex->IsEmpty())
-        for (const QString& key : {fileName.left(4), fileName.left(3)})
-            if (HasPatternCharacter(key) || !scan.PersDatIndex->Find(key + QStringLiteral("PERS.DAT")).isEmpty())
-                return std::nullopt;
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (scan.PersDatIndex->ConcernsCase(fileName))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+
     TLines lines;
     SplitByteLines(bytes, lines);
-
+    TCaseContent content;
     TErrorListClass headerErrors;
-    header = TDataClass::ParseCaseHeader(fileName, lines.isEmpty() ? QString() : OemToAnsi(lines[0].toByteArray()),
-                                         headerErrors);
+    content.Header = TDataClass::ParseCaseHeader(
+        fileName, lines.isEmpty() ? QString() : OemToAnsi(lines[0].toByteArray()), headerErrors);
     if (!headerErrors.isEmpty())
         return std::nullopt;
     const std::optional<bool> complete = ScanAnswersComplete(lines, scan);
     if (!complete)
         return std::nullopt;
+    content.AnswersComplete = *complete;
     const std::optional<tpCriterionArray<bool>> present = ScanCriteria(lines);
     if (!present)
         return std::nullopt;
+    std::copy_n(present->begin(), content.CriteriaPresent.size(), content.CriteriaPresent.begin());
 
-    // The kinds whose problems the load reports, and those the check asks about.
-    std::array<bool, QuestionnaireKinds> needed{};
-    for (int kind = 0; kind < QuestionnaireKinds; ++kind)
-        needed[kind] = (kind == 0) == scan.FreeSlotsEnabled;
-    if (CheckQuestionnaires && FreeSlotMode)
-        needed[0] = true;
-    if (CheckQuestionnaires && !FreeSlotMode)
-        for (int kind = 1; kind < std::min<int>(int(QuestionnaireSelection.size()), QuestionnaireKinds); ++kind)
-            needed[kind] = needed[kind] || QuestionnaireSelection[kind];
-
+    // Every kind is read, as the load reads them all and any check may ask.
     std::array<THeaderLines, QuestionnaireKinds> headers;
     for (qsizetype index = 0; index < lines.size(); ++index)
         for (int kind = 0; kind < QuestionnaireKinds; ++kind)
-            if (needed[kind] && StartsWith(lines[index], scan.Kinds[kind].Header))
+            if (StartsWith(lines[index], scan.Kinds[kind].Header))
                 headers[kind].append(index);
 
-    std::array<bool, QuestionnaireKinds> valid{};
-    std::vector<char> freeSlots;
     for (int kind = 0; kind < QuestionnaireKinds; ++kind) {
-        if (!needed[kind])
-            continue;
         const TScanKind& scanKind = scan.Kinds[kind];
+        const bool freeCriteria = kind == 0;
+        // The load reports the problems of the kinds in use only.
+        const bool reported = freeCriteria == scan.FreeSlotsEnabled;
         if (!scanKind.Scanned) {
-            if (!headers[kind].isEmpty() || !scanKind.CleanWhenAbsent)
+            if (freeCriteria || !headers[kind].isEmpty() || (reported && !scanKind.CleanWhenAbsent))
                 return std::nullopt;
-            valid[kind] = scanKind.ValidWhenAbsent;
+            content.QuestionnairesValid[kind] = scanKind.ValidWhenAbsent;
             continue;
         }
         int taken = 0;
-        const bool freeCriteria = kind == 0;
-        std::optional<std::vector<char>> cells = ScanKindCells(
+        const std::optional<std::vector<char>> cells = ScanKindCells(
             lines, headers[kind], scanKind, freeCriteria ? scanKind.Rows : -1, freeCriteria, scan.MissingMark, taken);
-        if (!cells || (freeCriteria && scan.FreeSlotsEnabled && taken == 0))
+        if (!cells || (freeCriteria && reported && taken == 0))
             return std::nullopt;
-        valid[kind] = std::all_of(cells->begin(), cells->end(), [](char state) { return state != 0; });
-        if (freeCriteria)
-            freeSlots = std::move(*cells);
-    }
-
-    const auto lacksCriteria = [&] {
-        for (int n = 1; n <= SelectableCriteria; ++n)
-            if (CriteriaSelection[n] && !(*present)[n])
-                return true;
-        return false;
-    };
-    const auto lacksQuestionnaires = [&] {
-        if (FreeSlotMode) {
-            const TScanKind& slots = scan.Kinds[0];
-            const int last = std::min<int>(int(QuestionnaireSelection.size()) - 1, slots.Rows);
-            for (int k = 1; k <= last && slots.Cols > 0; ++k)
-                if (QuestionnaireSelection[k] && freeSlots[std::size_t((k - 1) * slots.Cols)] != 1)
-                    return true;
-            return false;
+        if (!freeCriteria) {
+            content.QuestionnairesValid[kind] =
+                std::all_of(cells->begin(), cells->end(), [](char state) { return state != 0; });
+            continue;
         }
-        const int last = std::min<int>(int(QuestionnaireSelection.size()), QuestionnaireKinds) - 1;
-        for (int kind = 1; kind <= last; ++kind)
-            if (QuestionnaireSelection[kind] && !valid[kind])
-                return true;
-        return false;
-    };
-    return (CheckAnswers && !*complete) || (CheckCriteria && lacksCriteria())
-           || (CheckQuestionnaires && lacksQuestionnaires());
+        // A slot without a number reads as the missing mark.
+        content.FreeSlotsMissing.assign(std::size_t(scanKind.Rows), false);
+        for (int slot = 0; slot < scanKind.Rows && scanKind.Cols > 0; ++slot)
+            content.FreeSlotsMissing[std::size_t(slot)] = (*cells)[std::size_t(slot * scanKind.Cols)] != 1;
+    }
+    return content;
+}
+
+TCaseContent TFilterClass::LoadContent(const QString& path, const QByteArray* bytes) const
+{
+    const QFileInfo file(path);
+    TDataClass record(Options);
+    record.DataDirectory = WithSeparator(QDir::toNativeSeparators(file.path()));
+    TCaseContent content;
+    if (bytes)
+        record.LoadCaseFromBytes(file.fileName(), *bytes, content.Errors);
+    else
+        record.LoadCase(file.fileName(), &content.Errors);
+    content.Header = record.PersData;
+    content.AnswersComplete = record.AnswersComplete();
+    std::copy_n(record.CriterionPresent.begin(), content.CriteriaPresent.size(), content.CriteriaPresent.begin());
+    for (int kind = 1; kind < QuestionnaireKinds; ++kind)
+        content.QuestionnairesValid[kind] = record.Questionnaire(kind).IsValid();
+    TZAZusatzClass& slots = record.FreeCriteria();
+    slots.Validate();
+    content.FreeSlotsMissing.assign(slots.Values.size(), false);
+    for (std::size_t slot = 0; slot < slots.Values.size(); ++slot)
+        content.FreeSlotsMissing[slot] = !slots.Values[slot].empty() && slots.Values[slot][0] == record.MissingMark;
+    return content;
 }
 
 TFilterClass::TFilterClass(TOptionsClass& options) : Options(options) { AdjustToOptions(); }
@@ -466,29 +422,57 @@ void TFilterClass::Assign(const TFilterClass& source)
 bool TFilterClass::Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader,
                            const TFilterScan* scan) const
 {
-    if (!Active || !(CheckAnswers || CheckCriteria || CheckQuestionnaires))
+    if (!HasContentChecks())
         return true;
-
-    if (scan) {
-        tpPersData header;
-        if (const std::optional<bool> scanned = ScanMatches(path, *scan, header)) {
-            if (loadedHeader)
-                *loadedHeader = header;
-            return *scanned;
-        }
-    }
-
-    const QFileInfo file(path);
-    TDataClass record(Options);
-    record.DataDirectory = WithSeparator(QDir::toNativeSeparators(file.path()));
-    record.LoadCase(file.fileName(), &errors);
+    const TCaseContent content = ReadContent(path, scan);
+    errors.append(content.Errors);
     if (loadedHeader)
-        *loadedHeader = record.PersData;
+        *loadedHeader = content.Header;
+    return Selects(content);
+}
 
-    const auto lacksQuestionnaires = [&] {
-        return FreeSlotMode ? LacksFreeSlots(record, QuestionnaireSelection)
-                            : LacksQuestionnaires(record, QuestionnaireSelection);
+TCaseContent TFilterClass::ReadContent(const QString& path, const TFilterScan* scan) const
+{
+    // Without the scan the load reads the file itself, and reports a file it
+    // cannot open.
+    QFile file(path);
+    if (!scan || !file.open(QIODevice::ReadOnly))
+        return LoadContent(path, nullptr);
+    return ReadContent(path, file.readAll(), scan);
+}
+
+TCaseContent TFilterClass::ReadContent(const QString& path, const QByteArray& bytes, const TFilterScan* scan) const
+{
+    if (scan)
+        if (std::optional<TCaseContent> scanned = ScanContent(path, bytes, *scan))
+            return std::move(*scanned);
+    return LoadContent(path, &bytes);
+}
+
+bool TFilterClass::Selects(const TCaseContent& content) const
+{
+    const auto lacksCriteria = [&] {
+        for (int n = 1; n <= SelectableCriteria; ++n)
+            if (CriteriaSelection[n] && !content.CriteriaPresent[n])
+                return true;
+        return false;
     };
-    return (CheckAnswers && !record.AnswersComplete()) || (CheckCriteria && LacksCriteria(record, CriteriaSelection))
+    const auto lacksQuestionnaires = [&] {
+        if (FreeSlotMode) {
+            // The selection was sized by the settings, the slots by the same
+            // settings; should they ever differ, slots beyond are not looked at.
+            const int last = std::min<int>(int(QuestionnaireSelection.size()) - 1, int(content.FreeSlotsMissing.size()));
+            for (int k = 1; k <= last; ++k)
+                if (QuestionnaireSelection[k] && content.FreeSlotsMissing[std::size_t(k - 1)])
+                    return true;
+            return false;
+        }
+        const int last = std::min<int>(int(QuestionnaireSelection.size()), QuestionnaireKinds) - 1;
+        for (int kind = 1; kind <= last; ++kind)
+            if (QuestionnaireSelection[kind] && !content.QuestionnairesValid[kind])
+                return true;
+        return false;
+    };
+    return (CheckAnswers && !content.AnswersComplete) || (CheckCriteria && lacksCriteria())
            || (CheckQuestionnaires && lacksQuestionnaires());
 }

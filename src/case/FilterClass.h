@@ -16,6 +16,7 @@
 #include <vector>
 
 struct tpPersData;
+struct TCaseContent;
 class TFilterScan;
 
 // One row of a catalogue or comparison-file listing, independent of any
@@ -61,6 +62,9 @@ public:
     // Resizes the questionnaire selection to the settings and clears it.
     void AdjustToOptions();
     void Assign(const TFilterClass& source);
+    // Whether the filter looks into the cases at all; without a content check
+    // only the file-name pattern applies.
+    bool HasContentChecks() const { return Active && (CheckAnswers || CheckCriteria || CheckQuestionnaires); }
     // Whether the case file at path is listed. A content check loads the case
     // once; its read problems go to errors, and its header record to
     // loadedHeader when given, so that the listing need not read it again.
@@ -68,6 +72,12 @@ public:
     // loaded; the answer and the read problems are the same either way.
     bool Matches(const QString& path, TErrorListClass& errors, tpPersData* loadedHeader = nullptr,
                  const TFilterScan* scan = nullptr) const;
+    // What any content check asks of the case file at path, read once from
+    // the file, or from its bytes when the caller has read them already.
+    TCaseContent ReadContent(const QString& path, const TFilterScan* scan) const;
+    TCaseContent ReadContent(const QString& path, const QByteArray& bytes, const TFilterScan* scan) const;
+    // The decision of the content checks on what ReadContent found.
+    bool Selects(const TCaseContent& content) const;
     // What the quick scan of a listing of directory needs of the settings,
     // taken once per listing; nullptr when the quick scan is switched off.
     std::shared_ptr<const TFilterScan> PrepareScan(const QString& directory) const;
@@ -78,8 +88,11 @@ public:
 private:
     TOptionsClass& Options;
 
-    // The answer of the content checks from the file's bytes, or nothing
-    // when the file needs the full load: it cannot be read, the load would
-    // report a problem, or it holds a part the scan does not read itself.
-    std::optional<bool> ScanMatches(const QString& path, const TFilterScan& scan, tpPersData& header) const;
+    // The content from the file's bytes, or nothing when the file needs the
+    // full load: the load would report a problem, or the file holds a part
+    // the scan does not read itself.
+    std::optional<TCaseContent> ScanContent(const QString& path, const QByteArray& bytes,
+                                            const TFilterScan& scan) const;
+    // The content as a private case object loads it, from the bytes when given.
+    TCaseContent LoadContent(const QString& path, const QByteArray* bytes) const;
 };

@@ -22,6 +22,9 @@ public:
     // Whether the directory holds exactly this name.
     bool Contains(const QString& name) const { return Names.contains(name); }
     bool IsEmpty() const { return Names.isEmpty(); }
+    // Whether loading the case file of this name may read one of the
+    // directory's personal-data files (of its person key or case number).
+    bool ConcernsCase(const QString& caseFileName) const;
 
 private:
     QString Directory;

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "case/CaseCatalogue.h"
 #include "case/DataClass.h"
 #include "cli/CliEvaluate.h"
 #include "cli/CliReport.h"
@@ -40,7 +41,7 @@ const QStringList FlagOptions = {
     QStringLiteral("--defaults"),      QStringLiteral("--post"),  QStringLiteral("--pre"),
     QStringLiteral("--check-answers"), QStringLiteral("--long"),  QStringLiteral("--excel"),
     QStringLiteral("--with-names"),    QStringLiteral("--force"), QStringLiteral("--include-incomplete"),
-    QStringLiteral("--http")};
+    QStringLiteral("--http"),          QStringLiteral("--no-cache")};
 // For norms, --pre and --post name the two measurements; for evaluate they
 // are switches.
 const QStringList NormValueOptions = {QStringLiteral("--pre"), QStringLiteral("--post")};
@@ -287,6 +288,8 @@ TJson CaseCommand(const TArguments& arguments)
 // --- list, anonymise, numbers ------------------------------------------------------------
 
 const QStringList FilterOptions = {"--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"};
+// What every command that lists the cases takes: the filter and --no-cache.
+const QStringList ListingOptions = QStringList{"--no-cache"} + FilterOptions;
 
 // The catalogue filter of the call, as list takes it.
 void ApplyFilterOptions(TCliSession& session, const TArguments& arguments)
@@ -309,11 +312,19 @@ void ApplyFilterOptions(TCliSession& session, const TArguments& arguments)
     }
 }
 
+// The filter of the call, and whether the listing keeps the catalogue of the
+// data directory; without it every case file is read, as before there was one.
+void ApplyListingOptions(TCliSession& session, const TArguments& arguments)
+{
+    session.Data->UseCatalogue = !arguments.Has("--no-cache");
+    ApplyFilterOptions(session, arguments);
+}
+
 TJson ListCommand(const TArguments& arguments)
 {
-    AllowOnly(arguments, QStringList{"--data-dir"} + FilterOptions, 1);
+    AllowOnly(arguments, QStringList{"--data-dir"} + ListingOptions, 1);
     TCliSession session(arguments.Value("--data-dir"));
-    ApplyFilterOptions(session, arguments);
+    ApplyListingOptions(session, arguments);
 
     TErrorListClass errors;
     TCaseListItems items;
@@ -339,7 +350,7 @@ TJson ListCommand(const TArguments& arguments)
 
 TGroupRun SelectGroupCases(TCliSession& session, const TArguments& arguments)
 {
-    ApplyFilterOptions(session, arguments);
+    ApplyListingOptions(session, arguments);
     TGroupRun run;
     run.Selected = SelectCaseFiles(*session.Data, run.Errors);
     return run;
@@ -360,7 +371,7 @@ void SetRunReport(TJson& document, TCliSession& session, const TGroupRun& run)
 TCliOutput ExportCommand(const TArguments& arguments)
 {
     AllowOnly(arguments,
-              QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + FilterOptions, 1);
+              QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + ListingOptions, 1);
     if (arguments.Has("--force") && !arguments.Has("--output"))
         throw EUsageError(QStringLiteral("--force gilt nur mit --output."));
     TCliSession session(arguments.Value("--data-dir"));
@@ -405,7 +416,7 @@ TJson NormsCommand(const TArguments& arguments)
 {
     AllowOnly(arguments,
               QStringList{"--data-dir", "--name", "--description", "--pre", "--post", "--include-incomplete", "--force"}
-                  + FilterOptions,
+                  + ListingOptions,
               1);
     if (!arguments.Has("--name"))
         throw EUsageError(QStringLiteral("norms braucht --name."));
@@ -450,7 +461,7 @@ TJson NormsCommand(const TArguments& arguments)
 
 TJson SampleCommand(const TArguments& arguments)
 {
-    AllowOnly(arguments, QStringList{"--data-dir"} + FilterOptions, 1);
+    AllowOnly(arguments, QStringList{"--data-dir"} + ListingOptions, 1);
     TCliSession session(arguments.Value("--data-dir"));
     TGroupRun run = SelectGroupCases(session, arguments);
     const TSampleDescription sample = DescribeSample(session.Options, run);
@@ -516,6 +527,18 @@ TJson AnonymiseCommand(const TArguments& arguments)
     TJson document;
     document.Set("anonymised", std::move(anonymised));
     document.Set("errors", ErrorArray(errors));
+    return document;
+}
+
+TJson CacheCommand(const TArguments& arguments)
+{
+    if (arguments.Positional.size() != 2 || arguments.Positional[1] != QLatin1String("clear"))
+        throw EUsageError(QStringLiteral("cache kennt nur clear."));
+    AllowOnly(arguments, {"--data-dir"}, 2);
+    TCliSession session(arguments.Value("--data-dir"));
+    TJson document;
+    document.Set("file", QDir::toNativeSeparators(session.Options.DataDir + TCaseCatalogue::FileName));
+    document.Set("removed", TCaseCatalogue::Remove(session.Options.DataDir));
     return document;
 }
 
@@ -605,6 +628,7 @@ TJson RunCliCommand(const QStringList& rawArguments)
         {"data-dir", DataDirCommand},
         {"norms", NormsCommand},
         {"sample", SampleCommand},
+        {"cache", CacheCommand},
     };
     const auto command = commands.find(arguments.Positional.first());
     if (command == commands.end())
@@ -652,7 +676,7 @@ QString CliUsage()
         "  merla-cli report --case FILE [--data-dir DIR] [--post|--pre] [--compare-files A,B,...]\n"
         "                   --run N[:PATH] [--run N[:PATH] ...] [--chart dimensionen|situationen[,relativ]|keine]\n"
         "  merla-cli list [--data-dir DIR] [--pattern P] [--check-answers] [--check-criteria n,n,...]\n"
-        "                 [--check-questionnaires k,k,...]\n"
+        "                 [--check-questionnaires k,k,...] [--no-cache]\n"
         "  merla-cli export [--data-dir DIR] [FILTER] [--long] [--excel] [--with-names] [--output FILE [--force]]\n"
         "  merla-cli norms --name NAME [--description TEXT] [--data-dir DIR] [FILTER] [--pre P --post Q]\n"
         "                  [--include-incomplete] [--force]\n"
@@ -662,5 +686,7 @@ QString CliUsage()
         "  merla-cli data-dir [set DIR]\n"
         "  merla-cli tablet --case FILE [--data-dir DIR] [--address A] [--port P] [--http]\n"
         "  merla-cli tablet --export-ca FILE [--data-dir DIR]\n"
-        "FILTER: [--pattern P] [--check-answers] [--check-criteria n,n,...] [--check-questionnaires k,k,...]");
+        "  merla-cli cache clear [--data-dir DIR]\n"
+        "FILTER: [--pattern P] [--check-answers] [--check-criteria n,n,...] [--check-questionnaires k,k,...]\n"
+        "--no-cache (list, export, norms, sample): jede Falldatei lesen, ohne den Katalog");
 }

@@ -28,6 +28,7 @@
 #include <lmcons.h>
 #else
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -648,6 +649,43 @@ QStringList ListFiles(const QString& directory, const QStringList& patterns)
 {
     QDir dir(directory);
     return dir.entryList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+namespace {
+
+TFileStamp StampOf(const QString& path, const QString& name)
+{
+    TFileStamp stamp;
+    stamp.Name = name;
+#ifdef Q_OS_LINUX
+    // Qt tells the time in milliseconds only; two writes within one would
+    // look alike.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return stamp;
+    stamp.Size = status.st_size;
+    stamp.ModifiedNs = qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+#else
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return stamp;
+    stamp.Size = info.size();
+    stamp.ModifiedNs = info.lastModified().toMSecsSinceEpoch() * 1'000'000;
+#endif
+    return stamp;
+}
+
+}  // namespace
+
+TFileStamp FileStampOf(const QString& path) { return StampOf(path, QFileInfo(path).fileName()); }
+
+QList<TFileStamp> ListFileStamps(const QString& directory, const QStringList& patterns)
+{
+    const QString folder = WithSeparator(directory);
+    QList<TFileStamp> stamps;
+    for (const QString& name : ListFiles(directory, patterns))
+        stamps.append(StampOf(folder + name, name));
+    return stamps;
 }
 
 QStringList ListSubdirectories(const QString& directory)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -125,6 +126,17 @@ void OpenForReading(QFile& file, QIODevice::OpenMode extraMode = {});
 bool DeleteToRecycleBin(const QString& path);
 // Directory entries matching the patterns, letter case ignored, sorted by name.
 QStringList ListFiles(const QString& directory, const QStringList& patterns);
+// What tells a changed file from an unchanged one without reading it.
+struct TFileStamp {
+    QString Name;           // without directory
+    qint64 Size = -1;       // -1: no regular file of that name
+    qint64 ModifiedNs = 0;  // nanoseconds since 1970; whole milliseconds where
+                            // the platform tells no more
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const QString& path);
+// The stamps of the files ListFiles gives, in its order.
+QList<TFileStamp> ListFileStamps(const QString& directory, const QStringList& patterns);
 QStringList ListSubdirectories(const QString& directory);
 // Creates name as a new subdirectory of parent. One level only: the folders
 // on the way must exist. False when it cannot be made, already exists or

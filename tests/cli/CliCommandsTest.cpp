@@ -1,5 +1,8 @@
 #include "cli/CliTestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -206,6 +209,40 @@ TEST_F(CliTest, ListFilters)
     }
 }
 
+// A listing keeps the catalogue of the data directory; with --no-cache no
+// command that lists touches it, and cache clear removes it.
+TEST_F(CliTest, ListingKeepsTheCatalogueUnlessToldNotTo)
+{
+    const QString catalogue = DataFile(QStringLiteral(".merla-katalog"));
+    // Cases written a moment ago may change again unseen and are not kept.
+    for (const QString& name : QDir(DataDir()).entryList({QStringLiteral("*.itm")}, QDir::Files)) {
+        QFile file(DataFile(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    for (const QStringList& call : std::vector<QStringList>{{"list", "--no-cache"},
+                                                            {"sample", "--no-cache", "--check-answers"},
+                                                            {"export", "--no-cache", "--check-answers", "--output",
+                                                             DataFile(QStringLiteral("alle.csv"))}}) {
+        SCOPED_TRACE(call.join(' ').toStdString());
+        const TCliRun run = Run(call);
+        EXPECT_CLI_OK(run);
+        EXPECT_FALSE(QFileInfo::exists(catalogue));
+    }
+    const TCliRun old = Run({"list", "--no-cache", "--check-criteria", "7"});
+    for (int listing = 1; listing <= 2; ++listing) {
+        const TCliRun kept = Run({"list", "--check-criteria", "7"});
+        EXPECT_CLI_OK(kept);
+        EXPECT_EQ(kept.Out, old.Out);
+        EXPECT_TRUE(QFileInfo::exists(catalogue));
+    }
+    const TCliRun cleared = Run({"cache", "clear"});
+    EXPECT_CLI_OK(cleared);
+    EXPECT_TRUE(cleared.Json()["removed"].toBool());
+    EXPECT_FALSE(QFileInfo::exists(catalogue));
+    EXPECT_FALSE(Run({"cache", "clear"}).Json()["removed"].toBool());
+}
+
 // --- anonymise ----------------------------------------------------------------------------------
 
 TEST_F(CliTest, AnonymiseWritesIntoTheAnonymSiblingAndCopiesTheOptions)
@@ -337,6 +374,9 @@ TEST_F(CliTest, WrongUsageExitsWithTwoAndTheUsageText)
         {"list", "--pattern"},
         {"list", "--check-criteria", "1,x"},
         {"list", "--check-criteria", "31"},
+        {"cache"},
+        {"cache", "leeren"},
+        {"case", "show", "007mpre.itm", "--no-cache"},
         {"anonymise"},
         {"data-dir", "zeigen"},
         {"evaluate", "--case", "007mpre.itm"},
