@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev libfontconfig-dev
-          libgtest-dev libgmock-dev qt6-translations-l10n chromium
+          libgtest-dev libgmock-dev libboost-math-dev qt6-translations-l10n chromium
           qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libssl-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

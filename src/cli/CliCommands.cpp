@@ -2,8 +2,10 @@
 
 #include "case/CaseCatalogue.h"
 #include "case/DataClass.h"
+#include "cli/CliAnalyse.h"
 #include "cli/CliEvaluate.h"
 #include "cli/CliReport.h"
+#include "cli/CliShared.h"
 #include "cli/CliSession.h"
 #include "cli/CliTablet.h"
 #include "extra/ZAClass.h"
@@ -36,33 +38,20 @@ const QStringList ValueOptions = {QStringLiteral("--data-dir"),
                                   QStringLiteral("--description"),
                                   QStringLiteral("--address"),
                                   QStringLiteral("--port"),
-                                  QStringLiteral("--export-ca")};
+                                  QStringLiteral("--export-ca"),
+                                  QStringLiteral("--by"),
+                                  QStringLiteral("--group"),
+                                  QStringLiteral("--write-reliabilities"),
+                                  QStringLiteral("--reliabilities")};
 const QStringList FlagOptions = {
-    QStringLiteral("--defaults"),      QStringLiteral("--post"),  QStringLiteral("--pre"),
-    QStringLiteral("--check-answers"), QStringLiteral("--long"),  QStringLiteral("--excel"),
-    QStringLiteral("--with-names"),    QStringLiteral("--force"), QStringLiteral("--include-incomplete"),
-    QStringLiteral("--http"),          QStringLiteral("--no-cache")};
-// For norms, --pre and --post name the two measurements; for evaluate they
-// are switches.
+    QStringLiteral("--defaults"),      QStringLiteral("--post"),   QStringLiteral("--pre"),
+    QStringLiteral("--check-answers"), QStringLiteral("--long"),   QStringLiteral("--excel"),
+    QStringLiteral("--with-names"),    QStringLiteral("--force"),  QStringLiteral("--include-incomplete"),
+    QStringLiteral("--spearman"),      QStringLiteral("--paired"), QStringLiteral("--standardise"),
+    QStringLiteral("--ipsative"),      QStringLiteral("--http"),   QStringLiteral("--no-cache")};
+// For norms and analyse, --pre and --post name the two measurements; for
+// evaluate they are switches.
 const QStringList NormValueOptions = {QStringLiteral("--pre"), QStringLiteral("--post")};
-
-struct TArguments {
-    QStringList Positional;
-    std::map<QString, QStringList> Values;
-    QStringList Flags;
-
-    bool Has(const QString& option) const { return Values.count(option) > 0 || Flags.contains(option); }
-    QString Value(const QString& option) const
-    {
-        const auto found = Values.find(option);
-        return found == Values.end() ? QString() : found->second.last();
-    }
-    QStringList All(const QString& option) const
-    {
-        const auto found = Values.find(option);
-        return found == Values.end() ? QStringList() : found->second;
-    }
-};
 
 // The command is the first argument that is neither an option nor the value
 // of one.
@@ -80,10 +69,11 @@ QString CommandOf(const QStringList& arguments)
 TArguments ParseArguments(const QStringList& arguments)
 {
     TArguments parsed;
-    const bool norms = CommandOf(arguments) == QLatin1String("norms");
+    const QString command = CommandOf(arguments);
+    const bool measurements = command == QLatin1String("norms") || command == QLatin1String("analyse");
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (ValueOptions.contains(argument) || (norms && NormValueOptions.contains(argument))) {
+        if (ValueOptions.contains(argument) || (measurements && NormValueOptions.contains(argument))) {
             if (i + 1 >= arguments.size())
                 throw EUsageError(QStringLiteral("Option %1 braucht einen Wert.").arg(argument));
             parsed.Values[argument].append(arguments[++i]);
@@ -96,31 +86,6 @@ TArguments ParseArguments(const QStringList& arguments)
         }
     }
     return parsed;
-}
-
-void AllowOnly(const TArguments& arguments, const QStringList& allowed, int positionalCount)
-{
-    for (const auto& [option, values] : arguments.Values)
-        if (!allowed.contains(option))
-            throw EUsageError(QStringLiteral("Option %1 passt nicht zu diesem Befehl.").arg(option));
-    for (const QString& flag : arguments.Flags)
-        if (!allowed.contains(flag))
-            throw EUsageError(QStringLiteral("Option %1 passt nicht zu diesem Befehl.").arg(flag));
-    if (positionalCount >= 0 && arguments.Positional.size() != positionalCount)
-        throw EUsageError(QStringLiteral("Falsche Zahl von Argumenten."));
-}
-
-QList<int> ParseNumberList(const QString& text, const QString& option)
-{
-    QList<int> numbers;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int number = part.trimmed().toInt(&ok);
-        if (!ok)
-            throw EUsageError(QStringLiteral("%1 erwartet Zahlen, durch Kommas getrennt.").arg(option));
-        numbers.append(number);
-    }
-    return numbers;
 }
 
 // --- JSON pieces --------------------------------------------------------------------
@@ -287,39 +252,6 @@ TJson CaseCommand(const TArguments& arguments)
 
 // --- list, anonymise, numbers ------------------------------------------------------------
 
-const QStringList FilterOptions = {"--pattern", "--check-answers", "--check-criteria", "--check-questionnaires"};
-// What every command that lists the cases takes: the filter and --no-cache.
-const QStringList ListingOptions = QStringList{"--no-cache"} + FilterOptions;
-
-// The catalogue filter of the call, as list takes it.
-void ApplyFilterOptions(TCliSession& session, const TArguments& arguments)
-{
-    TFilterChoices choices;
-    choices.Active = arguments.Has("--pattern") || arguments.Has("--check-answers") || arguments.Has("--check-criteria")
-                     || arguments.Has("--check-questionnaires");
-    choices.Pattern = arguments.Has("--pattern") ? arguments.Value("--pattern") : QString();
-    choices.CheckAnswers = arguments.Has("--check-answers");
-    choices.CheckCriteria = arguments.Has("--check-criteria");
-    if (choices.CheckCriteria)
-        choices.Criteria = ParseNumberList(arguments.Value("--check-criteria"), "--check-criteria");
-    choices.CheckQuestionnaires = arguments.Has("--check-questionnaires");
-    if (choices.CheckQuestionnaires)
-        choices.Questionnaires = ParseNumberList(arguments.Value("--check-questionnaires"), "--check-questionnaires");
-    try {
-        session.ApplyFilterChoices(choices);
-    } catch (const EMerlaError& refused) {
-        throw EUsageError(refused.Message());
-    }
-}
-
-// The filter of the call, and whether the listing keeps the catalogue of the
-// data directory; without it every case file is read, as before there was one.
-void ApplyListingOptions(TCliSession& session, const TArguments& arguments)
-{
-    session.Data->UseCatalogue = !arguments.Has("--no-cache");
-    ApplyFilterOptions(session, arguments);
-}
-
 TJson ListCommand(const TArguments& arguments)
 {
     AllowOnly(arguments, QStringList{"--data-dir"} + ListingOptions, 1);
@@ -348,32 +280,19 @@ TJson ListCommand(const TArguments& arguments)
 
 // --- group evaluation ------------------------------------------------------------
 
-TGroupRun SelectGroupCases(TCliSession& session, const TArguments& arguments)
-{
-    ApplyListingOptions(session, arguments);
-    TGroupRun run;
-    run.Selected = SelectCaseFiles(*session.Data, run.Errors);
-    return run;
-}
-
-// What every group command adds: which cases could not be read, and every
-// read problem (also written to the error file).
-void SetRunReport(TJson& document, TCliSession& session, const TGroupRun& run)
-{
-    // A filter that checks contents has read the cases once already.
-    TErrorListClass errors = run.Errors;
-    errors.removeDuplicates();
-    document.Set("unreadable", JsonTextArray(run.Unreadable));
-    document.Set("errors", ErrorArray(errors));
-    session.Report(errors);
-}
-
 TCliOutput ExportCommand(const TArguments& arguments)
 {
     AllowOnly(arguments,
-              QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force"} + ListingOptions, 1);
+              QStringList{"--data-dir", "--long", "--excel", "--with-names", "--output", "--force", "--ipsative",
+                          "--standardise"}
+                  + ListingOptions,
+              1);
     if (arguments.Has("--force") && !arguments.Has("--output"))
         throw EUsageError(QStringLiteral("--force gilt nur mit --output."));
+    if (arguments.Has("--standardise") && !arguments.Has("--ipsative"))
+        throw EUsageError(QStringLiteral("--standardise gilt nur mit --ipsative."));
+    if (arguments.Has("--ipsative") && arguments.Has("--long"))
+        throw EUsageError(QStringLiteral("--ipsative gilt nur für die breite Tabelle, nicht mit --long."));
     TCliSession session(arguments.Value("--data-dir"));
     QString output;
     if (arguments.Has("--output")) {
@@ -388,6 +307,9 @@ TCliOutput ExportCommand(const TArguments& arguments)
     choices.Long = arguments.Has("--long");
     choices.WithNames = arguments.Has("--with-names");
     choices.Dialect = arguments.Has("--excel") ? TCsvDialect::Excel : TCsvDialect::Standard;
+    if (arguments.Has("--ipsative"))
+        choices.Ipsative =
+            arguments.Has("--standardise") ? TIpsativeColumns::Standardised : TIpsativeColumns::Deviations;
     const TExportResult result = BuildExport(session.Options, run, choices);
 
     TCliOutput out;
@@ -629,6 +551,7 @@ TJson RunCliCommand(const QStringList& rawArguments)
         {"norms", NormsCommand},
         {"sample", SampleCommand},
         {"cache", CacheCommand},
+        {"analyse", AnalyseCommand},
     };
     const auto command = commands.find(arguments.Positional.first());
     if (command == commands.end())
@@ -677,10 +600,18 @@ QString CliUsage()
         "                   --run N[:PATH] [--run N[:PATH] ...] [--chart dimensionen|situationen[,relativ]|keine]\n"
         "  merla-cli list [--data-dir DIR] [--pattern P] [--check-answers] [--check-criteria n,n,...]\n"
         "                 [--check-questionnaires k,k,...] [--no-cache]\n"
-        "  merla-cli export [--data-dir DIR] [FILTER] [--long] [--excel] [--with-names] [--output FILE [--force]]\n"
+        "  merla-cli export [--data-dir DIR] [FILTER] [--long] [--excel] [--with-names] [--ipsative [--standardise]]\n"
+        "                   [--output FILE [--force]]\n"
         "  merla-cli norms --name NAME [--description TEXT] [--data-dir DIR] [FILTER] [--pre P --post Q]\n"
         "                  [--include-incomplete] [--force]\n"
         "  merla-cli sample [--data-dir DIR] [FILTER]\n"
+        "  merla-cli analyse items [ANALYSE] [--write-reliabilities NAME [--force]]\n"
+        "  merla-cli analyse correlations [ANALYSE] [--spearman]\n"
+        "  merla-cli analyse compare [ANALYSE] --by GRUPPIERUNG [--group MUSTER ...]\n"
+        "  merla-cli analyse compare [ANALYSE] --paired --pre P --post Q\n"
+        "  merla-cli analyse anova [ANALYSE] --by GRUPPIERUNG [--group MUSTER ...]\n"
+        "  merla-cli analyse effect [ANALYSE] --pre P --post Q [--reliabilities DATEI]\n"
+        "  merla-cli analyse ipsative [ANALYSE] [--standardise]\n"
         "  merla-cli anonymise FILE... [--data-dir DIR]\n"
         "  merla-cli next-case-number [--data-dir DIR]\n"
         "  merla-cli data-dir [set DIR]\n"
@@ -688,5 +619,7 @@ QString CliUsage()
         "  merla-cli tablet --export-ca FILE [--data-dir DIR]\n"
         "  merla-cli cache clear [--data-dir DIR]\n"
         "FILTER: [--pattern P] [--check-answers] [--check-criteria n,n,...] [--check-questionnaires k,k,...]\n"
-        "--no-cache (list, export, norms, sample): jede Falldatei lesen, ohne den Katalog");
+        "ANALYSE: [--data-dir DIR] [FILTER] [--include-incomplete] [--no-cache]\n"
+        "GRUPPIERUNG: gender | criterion:N[=WERT|>=SCHWELLE] | age:GRENZEN (z. B. age:18,30,50) | filters\n"
+        "--no-cache (list, export, norms, sample, analyse): jede Falldatei lesen, ohne den Katalog");
 }

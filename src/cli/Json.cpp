@@ -38,16 +38,25 @@ TJson JsonTextArray(const QStringList& texts)
     return array;
 }
 
-QByteArray ShortestFloatText(float value)
+namespace {
+
+template <typename TNumber>
+QByteArray ShortestText(TNumber value)
 {
-    // JSON has no NaN or infinity; such a cell can only come from a broken
-    // comparison file and is shown as null rather than as invalid JSON.
+    // JSON has no NaN or infinity; a cell can only hold one when it comes
+    // from a broken comparison file, a statistic when it has no value.
     if (!std::isfinite(value))
         return "null";
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QByteArray(buffer, int(result.ptr - buffer));
 }
+
+}  // namespace
+
+QByteArray ShortestFloatText(float value) { return ShortestText(value); }
+
+QByteArray ShortestDoubleText(double value) { return ShortestText(value); }
 
 TJson& TJson::Append(TJson value)
 {
@@ -89,6 +98,8 @@ void TJson::WriteTo(QByteArray& out) const
         out += QByteArray::number(*integer);
     } else if (const float* number = std::get_if<float>(&Value)) {
         out += ShortestFloatText(*number);
+    } else if (const double* real = std::get_if<double>(&Value)) {
+        out += ShortestDoubleText(*real);
     } else if (const QString* text = std::get_if<QString>(&Value)) {
         WriteString(out, *text);
     } else if (const Array* array = std::get_if<Array>(&Value)) {

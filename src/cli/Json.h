@@ -3,7 +3,8 @@
 // A small JSON document model for the command-line tool. Qt's JSON classes
 // store numbers as doubles and print 0.1f as 0.10000000149011612; the tool
 // promises the shortest text that reads back as the same single-precision
-// value, and keys in a fixed order, so it writes its own.
+// value (the same double for the statistics of the group analyses), and keys
+// in a fixed order, so it writes its own.
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ public:
     TJson(int value) : Value(static_cast<long long>(value)) {}
     TJson(long long value) : Value(value) {}
     TJson(float value) : Value(value) {}
+    TJson(double value) : Value(value) {}
     TJson(const QString& value) : Value(value) {}
     TJson(const char* value) : Value(QString::fromUtf8(value)) {}
     TJson(Array value) : Value(std::move(value)) {}
@@ -38,11 +40,13 @@ public:
     QByteArray Serialize() const;
 
 private:
-    std::variant<std::nullptr_t, bool, long long, float, QString, Array, Object> Value;
+    std::variant<std::nullptr_t, bool, long long, float, double, QString, Array, Object> Value;
     void WriteTo(QByteArray& out) const;
 };
 
 TJson JsonTextArray(const QStringList& texts);
 
-// The shortest decimal text that reads back as the same float.
+// The shortest decimal text that reads back as the same float (double);
+// null for NaN and infinity.
 QByteArray ShortestFloatText(float value);
+QByteArray ShortestDoubleText(double value);

@@ -1,12 +1,14 @@
 #include "group/ExportTable.h"
 
 #include "extra/ZAClass.h"
+#include "group/IpsativeScores.h"
+#include "group/Statistics.h"
 
 #include <QSet>
 
-namespace {
+#include <cmath>
 
-QString CriterionColumn(int n) { return QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')); }
+namespace {
 
 QString SafeName(const QString& text)
 {
@@ -15,50 +17,6 @@ QString SafeName(const QString& text)
         name.append(c.isLetterOrNumber() ? c : QLatin1Char('_'));
     return name;
 }
-
-// A criterion as a number: the text as entered, read with the decimal point;
-// a text that is not a number stays missing here. Scoring has read them all
-// when criterion 1 is present.
-bool CriterionNumber(const TDataClass& data, int n, float& value)
-{
-    if (!data.CriterionPresent[n])
-        return false;
-    if (data.CriterionPresent[1]) {
-        value = data.CriterionValues[n];
-        return value != data.MissingMark;
-    }
-    long double number = 0;
-    if (!ParseDecimal(data.CriterionTexts[n], number))
-        return false;
-    value = float(number);
-    return true;
-}
-
-// Which sums of "Testergebnisse" an unanswered item spoils: scoring counts
-// it with its code 9, and a sum with a 9 in it is no value of the person.
-// Counts the unanswered items on the way, for the case's own column.
-struct TSpoiledCells {
-    std::array<std::array<bool, ResultColumns>, ResultRows> Cell{};
-    int Missing = 0;
-
-    TSpoiledCells(const TDataClass& data, const TOptionsClass& options)
-    {
-        for (int s = 1; s <= data.GetSituationCount(); ++s)
-            for (int d = 1; d <= data.GetDimensionCount(); ++d)
-                for (int i = 1; i <= data.GetItemCount(); ++i) {
-                    if (data.Answers[s][d][i] != NotAnswered)
-                        continue;
-                    ++Missing;
-                    Cell[s][d] = true;
-                    Cell[0][d] = true;
-                    if (options.ItemIsResource[d][i] == 0)
-                        Cell[s][0] = true;
-                }
-        // The RDQ, the answer level and the differentiation use every answer.
-        if (Missing > 0)
-            Cell[0][0] = Cell[7][0] = Cell[8][0] = true;
-    }
-};
 
 // The situation and dimension cells of every row of the long table.
 QList<QByteArray> LongCodeCells(const QStringList& situations, const QStringList& dimensions, TCsvDialect dialect)
@@ -110,6 +68,8 @@ QString TExportTable::KindCode(int kind)
     return QString::fromLatin1(codes[kind]);
 }
 
+QString TExportTable::CriterionCode(int n) { return QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')); }
+
 QStringList TExportTable::Columns() const
 {
     QStringList columns = {QStringLiteral("file"), QStringLiteral("gender"), QStringLiteral("age"),
@@ -130,10 +90,10 @@ QStringList TExportTable::Columns() const
     }
     columns << QStringLiteral("Antwortniveau") << QStringLiteral("Differenziertheit");
     for (int n = 1; n <= StoredCriteria; ++n)
-        columns << CriterionColumn(n);
+        columns << CriterionCode(n);
     if (Choices.WithNames)
         for (int n = 1; n <= StoredCriteria; ++n)
-            columns << CriterionColumn(n) + QStringLiteral("_text");
+            columns << CriterionCode(n) + QStringLiteral("_text");
     for (const int kind : Kinds) {
         const std::unique_ptr<TZAClass> table = CreateZA(kind, Options);
         const int rows = int(table->Texts.size());
@@ -146,6 +106,9 @@ QStringList TExportTable::Columns() const
                 columns << QStringLiteral("%1_%2_%3").arg(KindCode(kind)).arg(row, 2, 10, QLatin1Char('0')).arg(col);
         }
     }
+    if (Choices.Ipsative != TIpsativeColumns::None)
+        for (const QString& dimension : Dimensions)
+            columns << QStringLiteral("Ips_") + dimension;
     return columns;
 }
 
@@ -227,7 +190,23 @@ void TExportTable::WriteWide(const TDataClass& data, TCsvWriter& out) const
                 WriteValue(value, out);
         }
     }
+    if (Choices.Ipsative != TIpsativeColumns::None)
+        WriteIpsative(scores, spoiled, out);
     out.EndRow();
+}
+
+void TExportTable::WriteIpsative(const tpResultMatrix& scores, const TSpoiledCells& spoiled, TCsvWriter& out) const
+{
+    std::vector<double> sums;
+    for (int d = 1; d <= Dimensions.size(); ++d)
+        sums.push_back(spoiled.Cell[0][d] ? NotComputed : double(scores[0][d]));
+    TIpsativeCase ipsative;
+    IpsativeValues(sums, Choices.Ipsative == TIpsativeColumns::Standardised, ipsative);
+    for (const double value : ipsative.Values)
+        if (std::isfinite(value))
+            out.Number(float(value));
+        else
+            out.Empty();
 }
 
 void TExportTable::WriteLong(const TDataClass& data, TCsvWriter& out) const

@@ -6,15 +6,20 @@
 // leaves the clinic more often than a case file does. Missing values are
 // empty cells, never the missing mark or the code 9.
 
+#include "group/CaseValues.h"
 #include "group/CsvWriter.h"
 #include "group/GroupCases.h"
 
 #include <QStringList>
 
+// The column group of ipsative dimension sums (wide table only).
+enum class TIpsativeColumns { None, Deviations, Standardised };
+
 struct TExportChoices {
     bool Long = false;
     bool WithNames = false;
     TCsvDialect Dialect = TCsvDialect::Standard;
+    TIpsativeColumns Ipsative = TIpsativeColumns::None;
 };
 
 class TExportTable {
@@ -35,6 +40,8 @@ public:
     static QStringList DimensionCodes(const TOptionsClass& options);
     // The code of a questionnaire kind in column names.
     static QString KindCode(int kind);
+    // The column of biographical criterion n: "K01".
+    static QString CriterionCode(int n);
 
 private:
     const TOptionsClass& Options;
@@ -51,6 +58,7 @@ private:
     // The case's own columns; missing is its number of unanswered items.
     void WriteCaseHead(const TDataClass& data, int missing, TCsvWriter& out) const;
     void WriteWide(const TDataClass& data, TCsvWriter& out) const;
+    void WriteIpsative(const tpResultMatrix& scores, const TSpoiledCells& spoiled, TCsvWriter& out) const;
     void WriteLong(const TDataClass& data, TCsvWriter& out) const;
 };
 

@@ -3,6 +3,7 @@
 #include "evaluation/ComparableMethods.h"
 #include "evaluation/EvaluationTable.h"
 #include "evaluation/FloatGuard.h"
+#include "group/MeasurementPairs.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -121,80 +121,13 @@ void AddMeanFiles(TNormPlan& plan, const TOptionsClass& options, const TNormRequ
     }
 }
 
-// --- pairs of measurements --------------------------------------------------------
-
-QRegularExpression WildcardExpression(const QString& pattern)
-{
-    QString expression;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            expression += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            expression += QLatin1Char('.');
-        else
-            expression += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
-                              QRegularExpression::CaseInsensitiveOption);
-}
-
-class TMeasurementChoice {
-public:
-    explicit TMeasurementChoice(const QString& choice)
-        : Tag(choice), IsPattern(choice.contains(QLatin1Char('*')) || choice.contains(QLatin1Char('?'))),
-          Pattern(WildcardExpression(choice))
-    {
-    }
-    bool Matches(const QString& fileName) const
-    {
-        const QString base =
-            fileName.endsWith(QStringLiteral(".itm"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
-        if (IsPattern)
-            return Pattern.match(base).hasMatch();
-        return base.size() > 4 && base.mid(4).compare(Tag, Qt::CaseInsensitive) == 0;
-    }
-
-private:
-    QString Tag;
-    bool IsPattern;
-    QRegularExpression Pattern;
-};
-
-struct TPair {
-    QString Pre;
-    QString Post;
-};
-
-std::vector<TPair> FindPairs(const QStringList& files, const TNormRequest& request, QStringList& unpaired)
-{
-    const TMeasurementChoice pre(request.Pre), post(request.Post);
-    std::map<QString, std::pair<QStringList, QStringList>> persons;  // person key -> pre, post names
-    for (const QString& name : files) {
-        const bool isPre = pre.Matches(name), isPost = post.Matches(name);
-        if (isPre == isPost) {
-            if (isPre)
-                unpaired << name;  // fits both choices: which one it is stays open
-            continue;
-        }
-        auto& person = persons[name.left(4).toLower()];
-        (isPre ? person.first : person.second) << name;
-    }
-    std::vector<TPair> pairs;
-    for (const auto& [key, names] : persons) {
-        if (names.first.size() == 1 && names.second.size() == 1)
-            pairs.push_back({names.first.first(), names.second.first()});
-        else
-            unpaired << names.first << names.second;
-    }
-    return pairs;
-}
-
 void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormRequest& request)
 {
     if (request.Pre.trimmed().isEmpty() || request.Post.trimmed().isEmpty())
         throw EMerlaError(QStringLiteral("Für Prä-Post-Normen werden beide Messungen gebraucht (Prä und Post)."));
     TGroupRun& run = plan.Run;
-    const std::vector<TPair> pairs = FindPairs(run.Selected, request, plan.Unpaired);
+    const std::vector<TMeasurementPair> pairs =
+        FindMeasurementPairs(run.Selected, request.Pre, request.Post, plan.Unpaired);
     struct TLetterStatistics {
         TMatrixStatistics Pre, Post, Difference;
         TMatrixCorrelation Retest;
@@ -209,7 +142,7 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
                               TMatrixCorrelation(options.MissingMark, lastRow, lastColumn)});
 
     TDataClass preCase(options), postCase(options);
-    for (const TPair& pair : pairs) {
+    for (const TMeasurementPair& pair : pairs) {
         const bool preRead = LoadGroupCase(preCase, pair.Pre, run.Errors);
         const bool postRead = LoadGroupCase(postCase, pair.Post, run.Errors);
         if (!preRead)
@@ -429,6 +362,8 @@ QByteArray ResultFileBytes(const QString& description, const QString& contents, 
     return JoinOemLines(lines);
 }
 
+QStringList ScoreRowLabels(const TOptionsClass& options) { return RowLabels(options, TLayout::Scores); }
+
 int TNormPlan::EmptyCells() const
 {
     int empty = 0;
@@ -470,8 +405,13 @@ TNormPlan PlanNorms(TOptionsClass& options, TGroupRun run, const TNormRequest& r
 
 QStringList ExistingNormFiles(const QString& directory, const TNormPlan& plan)
 {
+    return ExistingNormFiles(directory, plan.Files);
+}
+
+QStringList ExistingNormFiles(const QString& directory, const std::vector<TNormFile>& files)
+{
     QStringList existing;
-    for (const TNormFile& file : plan.Files)
+    for (const TNormFile& file : files)
         if (QFileInfo::exists(WithSeparator(directory) + file.FileName))
             existing << file.FileName;
     return existing;
@@ -479,10 +419,15 @@ QStringList ExistingNormFiles(const QString& directory, const TNormPlan& plan)
 
 void WriteNorms(const QString& directory, const TNormPlan& plan, bool replace)
 {
-    const QStringList existing = ExistingNormFiles(directory, plan);
+    WriteNormFiles(directory, plan.Files, replace);
+}
+
+void WriteNormFiles(const QString& directory, const std::vector<TNormFile>& files, bool replace)
+{
+    const QStringList existing = ExistingNormFiles(directory, files);
     if (!replace && !existing.isEmpty())
         throw EMerlaError(QStringLiteral("Die Normdateien %1 bestehen bereits. Es wurde nichts geschrieben.")
                               .arg(existing.join(QStringLiteral(", "))));
-    for (const TNormFile& file : plan.Files)
+    for (const TNormFile& file : files)
         SaveFileAtomically(WithSeparator(directory) + file.FileName, file.Content);
 }

@@ -58,10 +58,14 @@ void CheckNormName(const QString& name);
 TNormPlan PlanNorms(TOptionsClass& options, TGroupRun run, const TNormRequest& request);
 // The files of the plan that already exist in the directory.
 QStringList ExistingNormFiles(const QString& directory, const TNormPlan& plan);
+QStringList ExistingNormFiles(const QString& directory, const std::vector<TNormFile>& files);
 // Writes every file atomically. An existing file is only replaced with
 // replace; otherwise EMerlaError names it and nothing is written.
 void WriteNorms(const QString& directory, const TNormPlan& plan, bool replace);
+void WriteNormFiles(const QString& directory, const std::vector<TNormFile>& files, bool replace);
 
+// The row labels of a result file laid out as "Testergebnisse".
+QStringList ScoreRowLabels(const TOptionsClass& options);
 // The result-file text of one matrix: header "§2§" with the description,
 // line 3 with the RDQ, one labelled line per row 0..lastRow (CP850, CR LF).
 QByteArray ResultFileBytes(const QString& description, const QString& contents, const tpResultMatrix& m,
