@@ -96,24 +96,19 @@ if answer_bench in rows:
     real = rows[answer_bench][0]
     targets[answer_bench] = ("< 50 ms", show(real), real < 50e6)
 
-# The start of the program to its first painted main window against a bare
-# Qt main window: started processes (what a user waits for, wall clock) carry
-# the target; the in-process pair (window building alone) is shown beside it.
-# The window with one line of text shows what Qt's font set-up alone costs.
-start_pairs = (("BM_StartProgramProcess/real_time", "BM_StartBareWindowProcess/real_time", 0, 1.5),
-               ("BM_StartTextWindowProcess/real_time", "BM_StartBareWindowProcess/real_time", 0, None),
-               ("BM_FirstPaintMainWindow", "BM_FirstPaintBareWindow", 1, None))
-for name, bare, column, limit in start_pairs:
-    if name in rows and bare in rows:
-        ratio = rows[name][column] / rows[bare][column]
+# The start of the program to its first painted main window against a Qt
+# main window with one label: started processes (what a user waits for, wall
+# clock) carry the target; the in-process pair (window building alone) is
+# shown beside it.
+start_pairs = (("BM_StartProgramProcess/real_time", "BM_StartLabelWindowProcess/real_time", 0, 1.5),
+               ("BM_FirstPaintMainWindow", "BM_FirstPaintLabelWindow", 1, None))
+for name, label, column, limit in start_pairs:
+    if name in rows and label in rows:
+        ratio = rows[name][column] / rows[label][column]
         if limit is None:
             targets[name] = ("", f"{ratio:.2f} x", None)
         else:
-            targets[name] = (f"<= {limit:g} x bare window", f"{ratio:.2f} x", ratio <= limit)
-        if name == "BM_StartProgramProcess/real_time" and "BM_StartTextWindowProcess/real_time" in rows:
-            text = rows[name][column] / rows["BM_StartTextWindowProcess/real_time"][column]
-            description, measured, met = targets[name]
-            targets[name] = (description, f"{measured} ({text:.2f} x text window)", met)
+            targets[name] = (f"<= {limit:g} x label window", f"{ratio:.2f} x", ratio <= limit)
 
 header = ("Benchmark", "Real time", "CPU time", "Ratio", "Target", "Met")
 table = []

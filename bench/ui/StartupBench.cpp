@@ -1,15 +1,18 @@
 // The start of the program up to its first painted main window, against a
-// bare Qt main window on the same machine in the same run.
+// Qt main window with one label on the same machine in the same run. The
+// label makes the yardstick fair: a window that draws any text first reads
+// the system's font configuration and catalogue, which a window without
+// text never does, and the program cannot show anything without text.
 //
 // Two measures. The in-process pair builds the window on the running
-// application: the bare QMainWindow, against the session (settings and the
+// application: the label window, against the session (settings and the
 // options file of a data directory) and the program's main window with its
 // menus and the windows it reaches. The process pair starts a process each
-// time, as a user does: the bare one creates the application object and a
-// QMainWindow; the program's one runs StartProgram, the start-up of merla.
-// Both end at the first paint of their window, on the offscreen platform:
-// the child says so on its output, and its exit is not timed (a Qt
-// application's teardown can cost as much as its start).
+// time, as a user does: the label one creates the application object and a
+// QMainWindow with its label; the program's one runs StartProgram, the
+// start-up of merla. Both end at the first paint of their window, on the
+// offscreen platform: the child says so on its output, and its exit is not
+// timed (a Qt application's teardown can cost as much as its start).
 
 #include "StartupBench.h"
 
@@ -124,11 +127,19 @@ void TimeFirstPaint(benchmark::State& state, const std::function<std::unique_ptr
     }
 }
 
-void BM_FirstPaintBareWindow(benchmark::State& state)
+// The yardstick of both starts.
+std::unique_ptr<QMainWindow> LabelWindow()
 {
-    TimeFirstPaint(state, [] { return std::make_unique<QMainWindow>(); });
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(new QLabel(QStringLiteral("Keine Falldaten gewählt!")));
+    return window;
 }
-BENCHMARK(BM_FirstPaintBareWindow)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaintLabelWindow(benchmark::State& state)
+{
+    TimeFirstPaint(state, [] { return LabelWindow(); });
+}
+BENCHMARK(BM_FirstPaintLabelWindow)->Unit(benchmark::kMillisecond);
 
 void BM_FirstPaintMainWindow(benchmark::State& state)
 {
@@ -207,15 +218,8 @@ void TimeStartedProcess(benchmark::State& state, const char* kind)
     }
 }
 
-void BM_StartBareWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "bare"); }
-BENCHMARK(BM_StartBareWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A bare window with one line of text: a window that draws text reads the
-// system's font configuration and catalogue first, which the bare window
-// never does. Shown beside the target as the yardstick for what the
-// program itself adds.
-void BM_StartTextWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "text"); }
-BENCHMARK(BM_StartTextWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_StartLabelWindowProcess(benchmark::State& state) { TimeStartedProcess(state, "label"); }
+BENCHMARK(BM_StartLabelWindowProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartProgramProcess(benchmark::State& state) { TimeStartedProcess(state, "program"); }
 BENCHMARK(BM_StartProgramProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -235,13 +239,11 @@ int RunStartChild(int argc, char** argv)
     // StartProgram shows its window itself; the only window either start
     // opens is its main window.
     TFirstPaint paint(nullptr);
-    std::unique_ptr<QMainWindow> bare;
+    std::unique_ptr<QMainWindow> label;
     TProgram program;
-    if (kind == "bare" || kind == "text") {
-        bare = std::make_unique<QMainWindow>();
-        if (kind == "text")
-            bare->setCentralWidget(new QLabel(QStringLiteral("Keine Falldaten gewählt!")));
-        bare->showMaximized();
+    if (kind == "label") {
+        label = LabelWindow();
+        label->showMaximized();
     } else if (!StartProgram(program)) {
         return 1;
     }

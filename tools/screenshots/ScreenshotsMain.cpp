@@ -2,27 +2,34 @@
 // registered data directory exactly as the program does, opens a case, shows
 // each main window non-modally and saves what it painted:
 //
-//   merla-screenshots OUTPUT_DIR CASE_FILE
+//   merla-screenshots OUTPUT_DIR CASE_FILE OTHER_CASE_FILE DIFFERENCE_NORMS
+//
+// The pre/post panel compares CASE_FILE with OTHER_CASE_FILE and shows the
+// T-values of the differences against DIFFERENCE_NORMS (file names of the
+// data directory).
 //
 // The caller points HOME and the settings store at a private copy of a data
 // directory (scripts/screenshots.sh), so no user's settings are touched.
 
+#include "gui/case/uFileselection.h"
 #include "gui/common/uDialogService.h"
+#include "gui/extra/uPersDataExt.h"
 #include "gui/main/uStartup.h"
 #include "gui/main/umain.h"
-#include "gui/case/uFileselection.h"
 #include "gui/questionnaire/uQuestions.h"
 #include "gui/results/uErgebnisse.h"
-#include "session/Session.h"
 #include "gui/settings/uOptionsForm.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QThread>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <cstdio>
@@ -72,17 +79,48 @@ bool Save(QWidget& window, const QString& directory, const QString& name)
     return saved;
 }
 
+// Picks the comparison file whose path ends in name, as a click would.
+bool PickComparisonFile(TErgebnisse& results, const QString& name)
+{
+    auto* files = results.findChild<QTreeWidget*>(QStringLiteral("lvHelpFiles"));
+    for (int i = 0; files && i < files->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = files->topLevelItem(i);
+        if (item->text(1).endsWith(name, Qt::CaseInsensitive)) {
+            files->setCurrentItem(item);
+            results.lvHelpFilesClick();
+            return true;
+        }
+    }
+    std::fprintf(stderr, "no comparison file %s listed\n", qPrintable(name));
+    return false;
+}
+
+// The comparison with the later measurement of the same person, then the
+// T-values of the differences against the norms of the differences.
+bool ShowPrePostComparison(TErgebnisse& results, const QString& otherCase, const QString& norms)
+{
+    results.btPrePostClick();
+    if (!PickComparisonFile(results, otherCase))
+        return false;
+    auto* functions = results.findChild<QListWidget*>(QStringLiteral("lbPrePostFuncts"));
+    functions->setCurrentRow(1);  // "T-Werte"
+    results.lbPrePostFunctsClick();
+    return PickComparisonFile(results, norms);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: merla-screenshots OUTPUT_DIR CASE_FILE\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: merla-screenshots OUTPUT_DIR CASE_FILE OTHER_CASE_FILE DIFFERENCE_NORMS\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString caseFile = QString::fromLocal8Bit(argv[2]);
+    const QString otherCase = QString::fromLocal8Bit(argv[3]);
+    const QString differenceNorms = QString::fromLocal8Bit(argv[4]);
     QDir().mkpath(out);
     InstallQtTranslations();
     ApplyProcessConventions();
@@ -115,6 +153,19 @@ int main(int argc, char** argv)
         results.show();
         ok &= Save(results, out, QStringLiteral("results-window"));
         results.hide();
+
+        TErgebnisse prePost(session, &main);
+        prePost.setWindowState(Qt::WindowNoState);
+        prePost.resize(1280, 800);
+        prePost.show();
+        ok &= ShowPrePostComparison(prePost, otherCase, differenceNorms);
+        ok &= Save(prePost, out, QStringLiteral("prepost-panel"));
+        prePost.hide();
+
+        TPersDataExt biography(session, &main);
+        biography.show();
+        ok &= Save(biography, out, QStringLiteral("biographical-window"));
+        biography.hide();
 
         TOptionsForm options(session, &main);
         options.show();
