@@ -1,66 +1,21 @@
 #include "cli/CliReport.h"
 
-#include "gui/common/uDialogService.h"
 #include "cli/CliCommands.h"
-#include "cli/CliEvaluate.h"
+#include "evaluation/Dispatcher.h"
 #include "evaluation/EvaluationTable.h"
-#include "gui/results/uErgebnisse.h"
+#include "results/CriteriaList.h"
+#include "results/PrePostSteps.h"
+#include "results/ReportPictures.h"
+#include "results/ResultView.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
-#include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
-
-// What the window would put in a message box ends the call instead: there is
-// nobody to answer it, and a report without the step asked for is no report.
-class TBatchDialogs : public TDialogService {
-public:
-    QString Message;
-
-    void Inform(const QString& text, const QString&) override { Record(text); }
-    void ShowError(const QString& text, const QString&) override { Record(text); }
-    bool AskYesNo(const QString& text, const QString&) override { return Record(text), false; }
-    bool AskOkCancel(const QString& text, const QString&) override { return Record(text), false; }
-    QString ChooseDirectory(const QString& caption, const QString&) override { return Record(caption), QString(); }
-    int RunModal(QDialog&) override { return Record(QStringLiteral("Unerwarteter Dialog.")), 0; }
-
-    void Check()
-    {
-        if (!Message.isEmpty())
-            throw EMerlaError(std::exchange(Message, QString()));
-    }
-
-private:
-    void Record(const QString& text)
-    {
-        if (Message.isEmpty())
-            Message = text;
-    }
-};
-
-class TDialogsInstalled {
-public:
-    explicit TDialogsInstalled(TBatchDialogs*& service)
-    {
-        auto owned = std::make_unique<TBatchDialogs>();
-        service = owned.get();
-        Previous = SetDialogService(std::move(owned));
-    }
-    ~TDialogsInstalled() { SetDialogService(std::move(Previous)); }
-
-private:
-    std::unique_ptr<TDialogService> Previous;
-};
 
 QString ResolvePath(const QString& path, const QString& dataDir)
 {
@@ -76,145 +31,266 @@ QString SamePathKey(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Drives the results window the way a user clicks through it.
-class TWindowDriver {
+// The steps a user clicks through in the results window to put results into
+// the report, taken without the window: the method list, the comparison
+// files, the pre/post panel, the chart and the report buttons, each with the
+// window's rules (the core's), so that a report of the tool is the report
+// the window writes for the same clicks. What the window would tell in a
+// message box ends the call instead: there is nobody to answer it, and a
+// report without the step asked for is no report.
+class TReportRun {
 public:
-    TWindowDriver(TErgebnisse& window, TBatchDialogs& dialogs)
-        : Window(window), Dialogs(dialogs), lbMethod(Child<QListWidget>("lbMethod")),
-          lvHelpFiles(Child<QTreeWidget>("lvHelpFiles")), lbPrePostFuncts(Child<QListWidget>("lbPrePostFuncts")),
-          lbCriteriaSelection(Child<QListWidget>("lbCriteriaSelection")),
-          cbShowGraphic(Child<QCheckBox>("cbShowGraphic")), btPrePost(Child<QPushButton>("btPrePost")),
-          PageControl1(Child<QTabWidget>("PageControl1")), tsKriterien(Child<QWidget>("tsKriterien"))
+    TReportRun(TSession& session, const TReportChartChoice& chart)
+        : Data(*session.Data), Options(session.Options), Report(*session.Report), Dispatcher(Data, Options),
+          Chart(chart)
     {
+        for (int d = 1; d <= MaxDimensions; ++d)
+            DimensionTexts[d] = Data.DimensionText(d);
+    }
+
+    // The window opens on the raw scores shown as a chart.
+    void Open()
+    {
+        EnablePrePost(true);
+        RunSelected();
+        SetChartMode(true);
     }
 
     void ChooseMethod(int method)
     {
         // Clicking the method on screen again would not run it anew: the
         // user clicks another one first, and so do we.
-        if (Window.GetMethodIndex() == method)
-            Select(method == 0 ? 2 : 0);
-        Select(method);
+        if (MethodIndex == method)
+            SelectMethod(method == 0 ? 2 : 0);
+        SelectMethod(method);
+    }
+
+    void StartComparison(int method, bool otherIsPost, const QString& otherCase)
+    {
+        ChooseMethod(method);
+        if (!MethodOf(MethodIndex).Comparable())
+            throw EMerlaError(
+                QStringLiteral("Die Auswertung %1 lässt keinen Datenvergleich zu.").arg(MethodOf(method).Caption));
+        ListShown = true;
+        FillComparisonList(PrePost.Start(MethodIndex, Data.CaseNumberOf()));
+        EnablePrePost(true);
+        OtherIsPost = otherIsPost;
+        PickFile(otherCase);
+    }
+
+    void ChooseFunction(int function)
+    {
+        if (!FunctionsEnabled)
+            throw EMerlaError(QStringLiteral("Bitte führen Sie zuerst einen Datenvergleich durch!"));
+        ListShown = false;
+        CarryOut(PrePost.ChooseFunction(function, Dispatcher.CorrectionReady, Dispatcher.EffectSizesReady));
     }
 
     void PickFile(const QString& path)
     {
         if (path.isEmpty())
             throw EMerlaError(QStringLiteral("Für diesen Schritt fehlt die Vergleichsdatei."));
-        if (lvHelpFiles->isHidden() || lvHelpFiles->topLevelItemCount() == 0)
+        if (!ListShown || Listed.Items.isEmpty())
             throw EMerlaError(QStringLiteral("Für diesen Schritt wird keine Vergleichsdatei gewählt: %1").arg(path));
         const QString wanted = SamePathKey(path);
-        for (int i = 0; i < lvHelpFiles->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = lvHelpFiles->topLevelItem(i);
-            if (SamePathKey(item->text(1)) != wanted)
+        for (const TCaseListItem& item : std::as_const(Listed.Items)) {
+            if (SamePathKey(item.SubItems.value(0)) != wanted)
                 continue;
-            lvHelpFiles->clearSelection();
-            lvHelpFiles->setCurrentItem(item);
-            item->setSelected(true);
-            Window.lvHelpFilesClick();
-            Dialogs.Check();
+            Selected = &item;
+            RunSelected();
             return;
         }
-        throw EMerlaError(QStringLiteral("Die Datei %1 steht nicht in der Liste \"%2\".")
-                              .arg(path, Child<QWidget>("gbHelpFileList")->property("title").toString()));
-    }
-
-    void StartComparison(int method, bool otherIsPost, const QString& otherCase)
-    {
-        ChooseMethod(method);
-        if (!btPrePost->isEnabled())
-            throw EMerlaError(
-                QStringLiteral("Die Auswertung %1 lässt keinen Datenvergleich zu.").arg(MethodOf(method).Caption));
-        Window.btPrePostClick();
-        Dialogs.Check();
-        Child<QRadioButton>(otherIsPost ? "rbPost" : "rbPre")->setChecked(true);
-        PickFile(otherCase);
-    }
-
-    void ChooseFunction(int function)
-    {
-        if (!lbPrePostFuncts->isEnabled())
-            throw EMerlaError(QStringLiteral("Bitte führen Sie zuerst einen Datenvergleich durch!"));
-        {
-            const QSignalBlocker blocker(lbPrePostFuncts);
-            lbPrePostFuncts->setCurrentRow(function);
-        }
-        Window.lbPrePostFunctsClick();
-        Dialogs.Check();
+        throw EMerlaError(QStringLiteral("Die Datei %1 steht nicht in der Liste \"%2\".").arg(path, Listed.Title));
     }
 
     // Before a run: without pictures the results are shown as tables, so
     // no chart waits for the report. (Profile comparisons still open as a
     // chart, as in the window; their picture is the result.)
-    void PrepareRun(const TReportChartChoice& chart)
+    void PrepareRun()
     {
-        if (!chart.Draw && cbShowGraphic->isChecked()) {
-            cbShowGraphic->setChecked(false);
-            Window.cbShowGraphicClick();
-        }
+        if (!Chart.Draw && ChartChecked)
+            SetChartMode(false);
     }
 
-    // Table, chart picture and every criteria group of the result on screen,
-    // through the window's own report buttons.
-    void WriteResult(const TReportChartChoice& chart)
+    int LastEvaluation() const { return Last; }
+
+    // Table, chart picture and every criteria group of the result shown,
+    // as the window's report buttons write them.
+    void WriteResult()
     {
-        if (chart.Draw && cbShowGraphic->isEnabled()) {
-            Click(chart.Situations ? "rbSituationen" : "rbDimensionen");
-            Window.rgShowSituationsClick();
-            Click(chart.Relative ? "rbRelativ" : "rbAbsolut");
-            Window.rgGraphMaximumClick();
-            if (!cbShowGraphic->isChecked()) {
-                cbShowGraphic->setChecked(true);
-                Window.cbShowGraphicClick();
-            }
+        if (Chart.Draw && ChartAllowed) {
+            ChartParams.ShowSituations = Chart.Situations;
+            ChartParams.Relative = Chart.Relative;
+            SetChartMode(true);
         }
-        Window.btwriteReportClick();
-        Dialogs.Check();
-        const int criteriaTab = PageControl1->indexOf(tsKriterien);
-        if (!PageControl1->isTabVisible(criteriaTab) || !lbCriteriaSelection->isEnabled())
+        if (ReportState.TakeTable())
+            Report.AddResultEntry(DescribeFunction(), *Current.Format);
+        if (ReportState.TakeChart())
+            Report.AddChartEntry(ChartPicture(), MethodOf(MethodIndex).Caption, ChartCaption());
+        if (!ShowsCriteria(Last) || !CriteriaEnabled)
             return;
-        for (int row = 0; row < lbCriteriaSelection->count(); ++row) {
-            {
-                const QSignalBlocker blocker(lbCriteriaSelection);
-                lbCriteriaSelection->setCurrentRow(row);
-            }
-            Window.lbCriteriaSelectionClick();
-            Window.btWriteCriteriaReportClick();
-            Dialogs.Check();
+        for (int position = 0; position < CriteriaGroups.size(); ++position) {
+            const int kind = CriteriaList.KindOfListIndex(position);
+            if (ReportState.TakeCriteria(kind))
+                Report.AddCriteriaEntry(CriteriaTitle(), CriteriaGroups[position], *Current.Format, kind);
         }
     }
 
 private:
-    TErgebnisse& Window;
-    TBatchDialogs& Dialogs;
-    QListWidget* lbMethod;
-    QTreeWidget* lvHelpFiles;
-    QListWidget* lbPrePostFuncts;
-    QListWidget* lbCriteriaSelection;
-    QCheckBox* cbShowGraphic;
-    QPushButton* btPrePost;
-    QTabWidget* PageControl1;
-    QWidget* tsKriterien;
+    TDataClass& Data;
+    const TOptionsClass& Options;
+    TReportClass& Report;
+    TEvaluationDispatcher Dispatcher;
+    TReportChartChoice Chart;
 
-    template <typename T>
-    T* Child(const char* name) const
+    int MethodIndex = 0;
+    TComparisonListing Listed;
+    bool ListShown = false;
+    const TCaseListItem* Selected = nullptr;
+    TPrePostSteps PrePost;
+    bool OtherIsPost = true;
+    bool FunctionsEnabled = false;
+
+    TEvaluationResult Current;
+    int Last = -1;
+    TResultReportState ReportState;
+    TGraphParamClass ChartParams;
+    bool ChartAllowed = false;
+    bool ChartChecked = false;
+    TCriteriaList CriteriaList;
+    QStringList CriteriaGroups;
+    bool CriteriaEnabled = false;
+    std::array<QString, MaxDimensions + 1> DimensionTexts;
+
+    void SelectMethod(int method)
     {
-        T* child = Window.findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            throw EMerlaError(QStringLiteral("Das Ergebnisfenster hat kein Element %1.").arg(QLatin1String(name)));
-        return child;
+        if (method != MethodIndex) {
+            PrePost.PrePostMode = false;
+            MethodIndex = method;
+            const TEvaluationEntry& entry = MethodOf(method);
+            ListShown = entry.NeedsComparisonFile();
+            if (ListShown)
+                FillComparisonList({entry.Mask, QString(), false, entry.ListTitle});
+            else
+                RunSelected();
+        }
+        EnablePrePost(MethodOf(method).Comparable());
     }
 
-    void Click(const char* radio) { Child<QRadioButton>(radio)->setChecked(true); }
-
-    void Select(int method)
+    void FillComparisonList(const TComparisonListRequest& request)
     {
-        {
-            const QSignalBlocker blocker(lbMethod);
-            lbMethod->setCurrentRow(method);
+        Listed = ListComparisonFiles(Data, request);
+        Selected = nullptr;
+        if (Listed.Items.isEmpty())
+            throw EMerlaError(Listed.EmptyMessage);
+    }
+
+    // The pre/post panel switched on: the other measurement is asked for
+    // anew, as the later of the two.
+    void EnablePrePost(bool on)
+    {
+        FunctionsEnabled = false;
+        if (!on)
+            return;
+        OtherIsPost = true;
+        PrePost.Reset();
+        Dispatcher.CorrectionReady = false;
+        Dispatcher.EffectSizesReady = false;
+    }
+
+    void RunSelected()
+    {
+        const QString file = Selected ? Selected->SubItems.value(0) : QString();
+        if (!PrePost.PrePostMode) {
+            RunEvaluation(MethodIndex, file);
+            return;
         }
-        Window.lbMethodClick();
-        Dialogs.Check();
+        CarryOut(PrePost.PickFile(file, Selected ? Selected->Caption : QString(), Dispatcher.CorrectionReady,
+                                  Dispatcher.EffectSizesReady));
+    }
+
+    void CarryOut(const TPrePostAction& action)
+    {
+        switch (action.Kind) {
+        case TPrePostAction::TKind::Run: RunEvaluation(action.Evaluation, action.File); break;
+        case TPrePostAction::TKind::ShowList:
+            ListShown = true;
+            FillComparisonList(action.List);
+            PrePost.AdvanceTo(action.NextStep);
+            break;
+        case TPrePostAction::TKind::Message: throw EMerlaError(action.Message);
+        case TPrePostAction::TKind::None: break;
+        }
+    }
+
+    void RunEvaluation(int n, const QString& path)
+    {
+        Dispatcher.OtherIsPost = OtherIsPost;
+        Dispatcher.CompareFiles = PrePost.CompareFiles;
+        TEvaluationResult result = Dispatcher.RunEvaluation(n, path);
+        if (IsPrePostDifference(n))
+            FunctionsEnabled = true;
+        ShowResult(std::move(result));
+    }
+
+    void ShowResult(TEvaluationResult result)
+    {
+        Last = result.Evaluation;
+        Current = std::move(result);
+        CriteriaGroups.clear();
+        CriteriaList.FillCriteriaSelection(CriteriaGroups, *Current.Matrix, Options.FreeSlotsEnabled,
+                                           Data.MissingMark);
+        CriteriaEnabled = !(IsTValueEvaluation(Last) && !Data.HasAdditionalData());
+        ReportState.NewResult();
+        // Square tables have no chart; profile comparisons are always one.
+        ChartAllowed = !Current.Square;
+        if (Current.Square)
+            SetChartMode(false);
+        else
+            SetChartMode(ChartChecked || IsProfileEvaluation(Last));
+    }
+
+    void SetChartMode(bool chart)
+    {
+        ChartChecked = chart;
+        if (chart && ChartAllowed)
+            ReportState.ChartDrawn();
+    }
+
+    TChartInput ChartInput() const
+    {
+        TChartInput input;
+        input.Format = Current.Format.get();
+        input.Params = &ChartParams;
+        input.Evaluation = Last;
+        input.SituationCount = Data.GetSituationCount();
+        input.DimensionCount = Data.GetDimensionCount();
+        input.SituationShorts = &Data.SituationShorts;
+        input.DimensionTexts = &DimensionTexts;
+        return input;
+    }
+
+    QImage ChartPicture() const { return DrawChartPicture(ChartInput(), BatchGridLook()); }
+
+    QString ChartCaption() const
+    {
+        return ChartCaptionText(ChartTitle(ChartParams, Data.SituationShorts, DimensionTexts),
+                                ChartMaximum(*Current.Format, ChartParams));
+    }
+
+    QString SelectedCaption() const { return Selected ? Selected->Caption : QString(); }
+
+    QString DescribeFunction() const
+    {
+        if (PrePost.PrePostMode)
+            return PrePost.Describe(SelectedCaption(), OtherIsPost);
+        return DescribeMethod(MethodOf(MethodIndex).Caption, ListShown, SelectedCaption());
+    }
+
+    QString CriteriaTitle() const
+    {
+        const QString method = MethodOf(MethodIndex).Caption;
+        return ListShown ? method + QStringLiteral(" bzgl. ") + SelectedCaption() : method;
     }
 };
 
@@ -271,40 +347,33 @@ TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsP
     TReportClass& report = *session.TSession::Report;
     report.StartReport(*session.Data);
 
-    TBatchDialogs* dialogs = nullptr;
-    const TDialogsInstalled installed(dialogs);
     try {
-        TErgebnisse window(session);
-        window.resize(1200, 860);
-        window.show();
-        dialogs->Check();
-        TWindowDriver driver(window, *dialogs);
+        TReportRun run(session, chart);
+        run.Open();
         for (const auto& [n, path] : requests) {
-            driver.PrepareRun(chart);
+            run.PrepareRun();
             if (IsMainMethod(n)) {
-                driver.ChooseMethod(n);
+                run.ChooseMethod(n);
                 if (MethodOf(n).NeedsComparisonFile())
-                    driver.PickFile(path);
+                    run.PickFile(path);
             } else if (IsComparison(n)) {
-                driver.StartComparison(n - 100, otherIsPost, path);
+                run.StartComparison(n - PrePostDifferenceBase, otherIsPost, path);
             } else {
-                const int function = n - 150;
-                driver.ChooseFunction(function);
+                run.ChooseFunction(n - PrePostStepBase);
                 if (n == 150 || n == 155) {
                     // The files of the steps in turn, as --compare-files names
                     // them after the other case.
                     const int steps = n == 150 ? 3 : 2;
                     for (int step = 1; step <= steps; ++step)
-                        driver.PickFile(files.value(step));
+                        run.PickFile(files.value(step));
                 } else if (n == 151 || n == 152 || n == 157) {
-                    driver.PickFile(path);
+                    run.PickFile(path);
                 }
             }
-            if (window.GetLastEvaluation() != n)
+            if (run.LastEvaluation() != n)
                 throw EMerlaError(QStringLiteral("Die Auswertung %1 wurde nicht ausgeführt.").arg(n));
-            driver.WriteResult(chart);
+            run.WriteResult();
         }
-        window.hide();
     } catch (...) {
         // A failed call leaves no half report behind.
         if (!report.GetCurrentReportDir().isEmpty() && QFileInfo(report.GetCurrentReportDir()).isDir())

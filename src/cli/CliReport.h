@@ -16,10 +16,11 @@ struct TReportChartChoice {
 // followed by ",relativ"; "keine" leaves the pictures out. EUsageError else.
 TReportChartChoice ParseChartChoice(const QString& value);
 
-// merla-cli report: one report for the case with the chosen evaluations. The
-// results window itself does the work (offscreen): it runs each evaluation,
-// draws table and chart and hands them to the report writer, exactly as when
-// a user clicks through it, so the report pages and pictures of the tool and
-// of the program come from one code path. Needs a QApplication.
+// merla-cli report: one report for the case with the chosen evaluations,
+// taken step by step as a user clicks through the results window (method,
+// comparison files, pre/post panel, chart, report buttons) and written with
+// the window's report entries and pictures, so the report is the one the
+// program writes for the same clicks. Draws its pictures with fonts: needs a
+// QGuiApplication.
 TJson ReportCommand(TCliSession& session, const QString& caseFile, bool otherIsPost, const QStringList& compareFiles,
                     const QStringList& runs, const TReportChartChoice& chart);

@@ -1,8 +1,8 @@
 #include "cli/CliCommands.h"
 #include "settings/tools.h"
 
-#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -11,23 +11,22 @@
 
 int main(int argc, char** argv)
 {
-    // Only the report command needs widgets: the results window draws the
-    // report. It always draws offscreen, so the tool needs no display and
-    // shows no window.
-    const bool widgets = argc > 1 && std::strcmp(argv[1], "report") == 0;
-    if (widgets) {
+    // Only the report command draws (its pictures need fonts). It draws on
+    // images, so the tool needs no display and shows no window.
+    const bool pictures = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (pictures) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The offscreen platform's remarks about what it cannot do (window
-        // size hints, no runtime directory) are no concern of a report and
-        // would break the rule that a successful call is quiet.
+        // The offscreen platform's remarks about what it cannot do (no
+        // runtime directory) are no concern of a report and would break the
+        // rule that a successful call is quiet.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         });
     }
     std::unique_ptr<QCoreApplication> application;
-    if (widgets)
-        application = std::make_unique<QApplication>(argc, argv);
+    if (pictures)
+        application = std::make_unique<QGuiApplication>(argc, argv);
     else
         application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;

@@ -50,6 +50,11 @@ QString ChartCaptionText(const QString& title, double maximum)
     return (title + QString::asprintf("; Bereich: -%.0f..%.0f", maximum, maximum)).left(MaxCaptionLength);
 }
 
+double ChartMaximum(const TResultFormatClass& format, const TGraphParamClass& params)
+{
+    return params.ShowSituations ? format.getSituationScaleMax(params) : format.getDimensionScaleMax(params);
+}
+
 TColor DisplayCellColor(const TResultFormatClass& format, const TGraphParamClass& params, int evaluation,
                         bool chartShown, int row, int column)
 {
@@ -73,7 +78,6 @@ TChartPlan PlanChart(const TChartInput& input)
             plan.Bars << DimensionBar(input.CellRect(1, column), input.SituationCount,
                                       format.getDimensionBar(column, params), color);
         }
-        plan.Maximum = format.getDimensionScaleMax(params);
         for (int column = 2; column <= format.getColCount() - 1; ++column)
             plan.LineCells << TChartLineCell{1, column, format.getCell(lineRow, column)};
     } else {
@@ -83,10 +87,10 @@ TChartPlan PlanChart(const TChartInput& input)
             plan.Bars << SituationBar(input.CellRect(row, 1), input.DimensionCount, format.getSituationBar(row, params),
                                       color);
         }
-        plan.Maximum = format.getSituationScaleMax(params);
         for (int row = 2; row <= format.getRowCount() - 1; ++row)
             plan.LineCells << TChartLineCell{row, 1, format.getCell(row, lineColumn)};
     }
+    plan.Maximum = ChartMaximum(format, params);
     plan.Title = ChartTitle(params, *input.SituationShorts, *input.DimensionTexts);
     plan.Caption = ChartCaptionText(plan.Title, plan.Maximum);
     return plan;

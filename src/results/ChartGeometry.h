@@ -65,6 +65,8 @@ QString ChartTitle(const TGraphParamClass& params, const std::array<QString, Max
                    const std::array<QString, MaxDimensions + 1>& dimensionTexts);
 // Title + "; Bereich: -m..m", cut to 255 characters.
 QString ChartCaptionText(const QString& title, double maximum);
+// m of the caption: the format's scale maximum of the view shown.
+double ChartMaximum(const TResultFormatClass& format, const TGraphParamClass& params);
 
 // The text colour of a grid cell. While a chart of T-values is shown, the
 // values beside the bars take the colour of the line they belong to.

@@ -1,5 +1,6 @@
 #include "results/PrePostSteps.h"
 
+#include "case/DataClass.h"
 #include "case/FilterClass.h"
 #include "evaluation/ComparableMethods.h"
 #include "evaluation/EvaluationTable.h"
@@ -15,6 +16,9 @@ const QString NotAvailableMessage =
     QStringLiteral("Diese Berechnung steht in der gewählten Auswertungsmethode nicht zur Verfügung.");
 const QString CorrectionFirstMessage = QStringLiteral("Bitte führen Sie zuerst die Residualkorrektur durch!");
 const QString EffectSizeFirstMessage = QStringLiteral("Bitte berechnen Sie zuerst die Effektstärke nach Steyer!");
+const QString NoHelpFilesMessage = QStringLiteral("Es sind keine Hilfsdateien für diese Funktion vorhanden");
+const QString NoPrePostFileMessage =
+    QStringLiteral("Keine Prä-Post-Datei vorhanden. Bitte führen Sie eine Wiederholungsmessung durch!");
 
 const QString PreMeans = QStringLiteral("Mittelwerte prä");
 const QString PostMeans = QStringLiteral("Mittelwerte post");
@@ -235,4 +239,18 @@ void SortComparisonItems(TCaseListItems& items, const QString& preferPrefix)
             return pa;
         return QString::localeAwareCompare(a.Caption, b.Caption) < 0;
     });
+}
+
+TComparisonListing ListComparisonFiles(TDataClass& data, const TComparisonListRequest& request)
+{
+    TComparisonListing listing;
+    listing.Title = QStringLiteral("Vergleichsdateien: ") + request.Title;
+    // A comparison with another measurement leaves out the case's own file.
+    data.ListComparisonFiles(listing.Items, request.Mask, nullptr, QString(), true,
+                             request.PrePost ? data.PersData.FileName : QString());
+    listing.EmptyMessage = request.PrePost ? NoPrePostFileMessage : NoHelpFilesMessage;
+    SortComparisonItems(listing.Items, request.Prefix);
+    if (!request.Prefix.isEmpty())
+        TDataClass::MarkCaseItems(listing.Items, request.Prefix);
+    return listing;
 }

@@ -80,3 +80,15 @@ private:
 // Sorts a comparison listing by caption with the locale's comparison; with a
 // prefix, case files whose names begin with it come first.
 void SortComparisonItems(TCaseListItems& items, const QString& preferPrefix);
+
+class TDataClass;
+
+// What the comparison-file list shows for a request: its title, the files
+// of the data directory in the order listed (with a prefix, the other files
+// indented), and the message that an empty list is told with.
+struct TComparisonListing {
+    QString Title;
+    TCaseListItems Items;
+    QString EmptyMessage;
+};
+TComparisonListing ListComparisonFiles(TDataClass& data, const TComparisonListRequest& request);

@@ -31,9 +31,6 @@
 namespace {
 
 const QString NoComparisonFileNeeded = QStringLiteral("Keine Vergleichsdatei notwendig.");
-const QString NoHelpFilesMessage = QStringLiteral("Es sind keine Hilfsdateien für diese Funktion vorhanden");
-const QString NoPrePostFileMessage =
-    QStringLiteral("Keine Prä-Post-Datei vorhanden. Bitte führen Sie eine Wiederholungsmessung durch!");
 // Image of a comparison file: 0 plain, 1 the chosen one.
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int IndentRole = Qt::UserRole + 2;
@@ -436,23 +433,17 @@ void TErgebnisse::lbMethodClick()
 
 bool TErgebnisse::FillComparisonList(const TComparisonListRequest& request)
 {
-    TDataClass& data = *Session.Data;
-    TCaseListItems items;
-    data.ListComparisonFiles(items, request.Mask, nullptr, QString(), true,
-                             request.PrePost ? data.PersData.FileName : QString());
+    const TComparisonListing listing = ListComparisonFiles(*Session.Data, request);
     lvHelpFiles->clear();
-    gbHelpFileList->setTitle(QStringLiteral("Vergleichsdateien: ") + request.Title);
-    if (items.isEmpty()) {
-        Dialogs().Inform(request.PrePost ? NoPrePostFileMessage : NoHelpFilesMessage);
+    gbHelpFileList->setTitle(listing.Title);
+    if (listing.Items.isEmpty()) {
+        Dialogs().Inform(listing.EmptyMessage);
         return false;
     }
-    SortComparisonItems(items, request.Prefix);
-    if (!request.Prefix.isEmpty()) {
+    if (!request.Prefix.isEmpty())
         PreferPrefix = request.Prefix;
-        TDataClass::MarkCaseItems(items, request.Prefix);
-    }
     const QIcon plain = MarkIcon(false);
-    for (const TCaseListItem& entry : items) {
+    for (const TCaseListItem& entry : listing.Items) {
         auto* item = new QTreeWidgetItem(lvHelpFiles, {entry.Caption, entry.SubItems.value(0)});
         item->setIcon(0, plain);
         item->setData(0, ImageRole, 0);
