@@ -215,6 +215,32 @@ void TReportClass::AddGridTable(const tpReportGrid& grid, const TCellColorRule& 
     AppendTable(QStringLiteral("100%"), rows);
 }
 
+void TReportClass::AddAnalysisTable(const TAnalysisTable& table, const QString& selection)
+{
+    ReportLines.append(QStringLiteral("<p><h3>") + Html(table.Title) + QStringLiteral("</h3>"));
+    if (!selection.isEmpty())
+        ReportLines.append(QStringLiteral("<p>") + Html(selection) + QStringLiteral("</p>"));
+    QList<QStringList> rows;
+    QStringList headings;
+    for (const QString& column : table.Columns)
+        headings << QStringLiteral("      <td bgcolor=") + Quoted(QStringLiteral("lightgrey")) + QLatin1Char('>')
+                        + Html(column) + QStringLiteral(" </td>");
+    rows << headings;
+    for (const QList<TAnalysisCell>& row : table.Rows) {
+        QStringList cells;
+        for (const TAnalysisCell& cell : row)
+            cells << QStringLiteral("      <td><font color = ") + Quoted(ColorToHtml(AnalysisCellColor(cell)))
+                         + QLatin1Char('>') + Html(cell.Text) + QStringLiteral(" </td>");
+        rows << cells;
+    }
+    AppendTable(QStringLiteral("100%"), rows);
+    const QStringList notes = table.Notes + table.EmptyCellNotes();
+    for (const QString& note : notes)
+        ReportLines.append(QStringLiteral("<br>") + Html(note));
+    if (!notes.isEmpty())
+        SaveReport();
+}
+
 void TReportClass::AddGridImage(const QImage& picture)
 {
     // The picture belongs beside the page it is shown on, so a report that

@@ -6,6 +6,7 @@
 // rewrites it whole from the lines held in memory.
 
 #include "case/DataClass.h"
+#include "group/AnalysisTable.h"
 #include "results/ResultFormatClass.h"
 
 #include <QDateTime>
@@ -50,6 +51,9 @@ public:
     void AddResultTable(const TResultFormatClass& format);
     void AddCriteriaTable(const TResultFormatClass& format, int kind);
     void AddGridTable(const tpReportGrid& grid, const TCellColorRule& cellColor);
+    // A table of a group analysis: its title, the cells in their colours,
+    // the notes and the reasons for empty cells under it.
+    void AddAnalysisTable(const TAnalysisTable& table, const QString& selection);
     // Saves the picture of a grid as the report's next "grf_<n>.bmp".
     void AddGridImage(const QImage& picture);
     // Newest first, cut to 255 characters; does not save.

@@ -11,9 +11,15 @@
 #include "gui/case/uPersData.h"
 #include "gui/extra/uPersDataExt.h"
 #include "gui/extra/uZusatzangaben.h"
+#include "gui/group/uCorrelations.h"
+#include "gui/group/uEffectSize.h"
 #include "gui/group/uExport.h"
+#include "gui/group/uIpsative.h"
 #include "gui/group/uNormTables.h"
+#include "gui/group/uPairComparison.h"
 #include "gui/group/uSample.h"
+#include "gui/group/uTestAnalysis.h"
+#include "gui/group/uVarianceAnalysis.h"
 #include "gui/reports/uReportselection.h"
 #include "gui/results/uErgebnisse.h"
 #include "gui/settings/uDataDirDialog.h"
@@ -37,7 +43,6 @@
 namespace {
 
 const QString NoCaseText = QStringLiteral("keine Falldaten gewählt!");
-const QString NotAvailableText = QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
 
 // The short selection's nine pictures; index 7 is never used.
 QIcon ShortSelectionIcon(int index)
@@ -235,9 +240,9 @@ void TMain::CreateMenus()
         const char* Caption;
         void (TMain::*Handler)();
     } groupEntries[] = {
-        {"Testanalyse", &TMain::NotAvailableClick},         {"Mittelwerte, Normen", &TMain::NormTablesClick},
-        {"Stichprobencharakteristik", &TMain::SampleClick}, {"Paarvergleiche", &TMain::NotAvailableClick},
-        {"Varianzanalyse", &TMain::NotAvailableClick},      {"...Korrelationsanalysen", &TMain::NotAvailableClick},
+        {"Testanalyse", &TMain::TestAnalysisClick},         {"Mittelwerte, Normen", &TMain::NormTablesClick},
+        {"Stichprobencharakteristik", &TMain::SampleClick}, {"Paarvergleiche", &TMain::PairComparisonClick},
+        {"Varianzanalyse", &TMain::VarianceAnalysisClick},  {"...Korrelationsanalysen", &TMain::CorrelationsClick},
     };
     for (const auto& entry : groupEntries)
         AddMenuAction(Statistik1, QString(), QString::fromUtf8(entry.Caption), entry.Handler);
@@ -247,8 +252,8 @@ void TMain::CreateMenus()
         const char* Caption;
         void (TMain::*Handler)();
     } extraEntries[] = {
-        {"Effektstärke", &TMain::NotAvailableClick},
-        {"Ipsative Messwerte", &TMain::NotAvailableClick},
+        {"Effektstärke", &TMain::EffectSizeClick},
+        {"Ipsative Messwerte", &TMain::IpsativeClick},
         {"Normtabellen erstellen", &TMain::NormTablesClick},
         {"Exportieren", &TMain::ExportClick},
     };
@@ -614,13 +619,29 @@ void TMain::Verzeichniswechseln1Click()
 
 void TMain::InfozumProgramm1Click() { Dialogs().RunModal(InfoDialog()); }
 
-void TMain::NotAvailableClick() { Dialogs().Inform(NotAvailableText); }
-
 void TMain::ExportClick() { Dialogs().RunModal(ExportDialog()); }
 
 void TMain::NormTablesClick() { Dialogs().RunModal(NormTablesDialog()); }
 
 void TMain::SampleClick() { Dialogs().RunModal(SampleDialog()); }
+
+template <typename TWindow>
+void TMain::ShowAnalysisWindow(TWindow*& window)
+{
+    Dialogs().RunModal(Once(window, [this] { return new TWindow(Session, this); }));
+}
+
+void TMain::TestAnalysisClick() { ShowAnalysisWindow(dlgTestAnalysis); }
+
+void TMain::PairComparisonClick() { ShowAnalysisWindow(dlgPairComparison); }
+
+void TMain::VarianceAnalysisClick() { ShowAnalysisWindow(dlgVarianceAnalysis); }
+
+void TMain::CorrelationsClick() { ShowAnalysisWindow(dlgCorrelations); }
+
+void TMain::EffectSizeClick() { ShowAnalysisWindow(dlgEffectSize); }
+
+void TMain::IpsativeClick() { ShowAnalysisWindow(dlgIpsative); }
 
 void TMain::lvShortSelectionDblClick()
 {

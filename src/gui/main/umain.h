@@ -22,14 +22,20 @@ class TOptionsForm;
 class TPersDataExt;
 class TReportselection;
 class TZusatzangaben;
+class TdlgCorrelations;
+class TdlgEffectSize;
 class TdlgExport;
 class TdlgFileGenderSelection;
 class TdlgFilter;
 class TdlgInfo;
+class TdlgIpsative;
 class TdlgNormTables;
+class TdlgPairComparison;
 class TdlgPersData;
 class TdlgQuestions;
 class TdlgSample;
+class TdlgTestAnalysis;
+class TdlgVarianceAnalysis;
 
 // The main window: which case is open, its answers as a tableau, the short
 // selection of the most used commands, and the menus that reach every other
@@ -102,6 +108,12 @@ private:
     TdlgExport* dlgExport = nullptr;
     TdlgNormTables* dlgNormTables = nullptr;
     TdlgSample* dlgSample = nullptr;
+    TdlgTestAnalysis* dlgTestAnalysis = nullptr;
+    TdlgPairComparison* dlgPairComparison = nullptr;
+    TdlgVarianceAnalysis* dlgVarianceAnalysis = nullptr;
+    TdlgCorrelations* dlgCorrelations = nullptr;
+    TdlgEffectSize* dlgEffectSize = nullptr;
+    TdlgIpsative* dlgIpsative = nullptr;
 
     void CreatePanels();
     void CreateShortSelection();
@@ -159,11 +171,18 @@ private:
     void Optionen1Click();
     void Verzeichniswechseln1Click();
     void InfozumProgramm1Click();
-    void NotAvailableClick();
     // The group evaluations over the whole data directory.
     void ExportClick();
     void NormTablesClick();
     void SampleClick();
+    template <typename TWindow>
+    void ShowAnalysisWindow(TWindow*& window);
+    void TestAnalysisClick();
+    void PairComparisonClick();
+    void VarianceAnalysisClick();
+    void CorrelationsClick();
+    void EffectSizeClick();
+    void IpsativeClick();
     void lvShortSelectionDblClick();
     void RunShortCommand(TShortCommand command);
 };

@@ -164,36 +164,31 @@ TEST_F(MainWindowTest, RecentEntriesOutsideTheDataDirectoryOrGoneAreRefused)
     EXPECT_EQ(main.CaseState, 0);
 }
 
-TEST_F(MainWindowTest, GroupEvaluationAndExtrasInformOrOpenTheirWindows)
+TEST_F(MainWindowTest, EveryEntryOfGroupEvaluationAndExtrasOpensItsWindow)
 {
     CopyFixtureCase(QStringLiteral("007mpre.itm"));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
     Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
-    const QString text = QStringLiteral("Diese Funktion steht in diesem Programm nicht zur Verfügung.");
-    // Four entries work on the whole data directory; the other six only inform.
-    const std::map<QString, QString> windows = {{"Mittelwerte, Normen", "dlgNormTables"},
-                                                {"Stichprobencharakteristik", "dlgSample"},
-                                                {"Normtabellen erstellen", "dlgNormTables"},
-                                                {"Exportieren", "dlgExport"}};
-    int entries = 0, opened = 0;
+    const std::map<QString, QString> windows = {
+        {"Testanalyse", "dlgTestAnalysis"},          {"Mittelwerte, Normen", "dlgNormTables"},
+        {"Stichprobencharakteristik", "dlgSample"},  {"Paarvergleiche", "dlgPairComparison"},
+        {"Varianzanalyse", "dlgVarianceAnalysis"},   {"...Korrelationsanalysen", "dlgCorrelations"},
+        {"Effektstärke", "dlgEffectSize"},           {"Ipsative Messwerte", "dlgIpsative"},
+        {"Normtabellen erstellen", "dlgNormTables"}, {"Exportieren", "dlgExport"}};
+    int opened = 0;
     for (const char* menu : {"Statistik1", "Extras1"})
         for (QAction* action : Find<QMenu>(&main, QString::fromUtf8(menu))->actions()) {
             const auto window = windows.find(action->text());
-            if (window == windows.end()) {
-                ScriptedDialogs().ExpectInform(text, MessageCaption);
-            } else {
-                ScriptedDialogs().ExpectModal(window->second, [&](QDialog& dialog) {
-                    EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("MERLA für Windows - ")));
-                    ++opened;
-                });
-            }
+            ASSERT_NE(window, windows.end()) << action->text().toStdString();
+            ScriptedDialogs().ExpectModal(window->second, [&](QDialog& dialog) {
+                EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("MERLA für Windows - ")));
+                ++opened;
+            });
             action->trigger();
             ScriptedDialogs().VerifyAllMet();
-            ++entries;
         }
-    EXPECT_EQ(entries, 10);
-    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(opened, 10);
     EXPECT_EQ(main.CaseState, 1);
 }
 
