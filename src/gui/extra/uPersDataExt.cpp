@@ -119,7 +119,7 @@ TPersDataExt::TPersDataExt(TSession& session, QWidget* parent) : QDialog(parent)
         control->setObjectName(question->Control);
         label->setBuddy(control);
         // A list takes no name from its label; a screen reader needs the question.
-        control->setAccessibleName(question.Label.trimmed());
+        control->setAccessibleName(question->Label.trimmed());
         cell->addWidget(control);
         if (question->Number == 15) {
             lblFreundeHinweis = new QLabel(QStringLiteral("Gute Freunde würden Sie von Straftaten abhalten!"), content);
