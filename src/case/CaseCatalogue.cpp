@@ -51,7 +51,7 @@ TCaseCatalogue::TCaseCatalogue(const QString& directory, const QByteArray& finge
 void TCaseCatalogue::BeginListing()
 {
     Reads = 0;
-    Seen.clear();
+    ++Listing;
     SettledBeforeNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000 - SettleTimeNs;
     const TFileStamp stamp = FileStampOf(FilePath());
     if (!KnownFile || stamp != *KnownFile)
@@ -72,53 +72,63 @@ void TCaseCatalogue::Load(const TFileStamp& stamp)
     }
     // Another program's reading is as good as ours: every entry is checked
     // against its file anyway.
-    Entries.clear();
-    Entries.reserve(data->Entries.size());
-    for (TCatalogueEntry& entry : data->Entries)
-        Entries.insert(entry.Stamp.Name, std::move(entry));
+    Entries = std::move(data->Entries);
     Changed = false;
 }
 
 const TCatalogueEntry* TCaseCatalogue::Entry(const TFileStamp& file, const TContentReader* readContent)
 {
-    Seen.insert(file.Name);
     const bool keepContent = readContent && !ReadsPersonalDataFile(Directory, file.Name);
-    const auto known = Entries.constFind(file.Name);
-    if (known != Entries.cend() && known->Stamp == file && (!readContent || (keepContent && known->Content)))
-        return &*known;
+    const auto known = Entries.find(file.Name);
+    if (known != Entries.end()) {
+        known->Seen = Listing;
+        if (known->Stamp == file && (!readContent || (keepContent && known->Checks)))
+            return &*known;
+    }
 
     ++Reads;
-    const QString path = Directory + file.Name;
-    QFile caseFile(path);
+    QFile caseFile(Directory + file.Name);
     if (!caseFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return nullptr;
     const QByteArray bytes = caseFile.readAll();
     if (caseFile.error() != QFileDevice::NoError)
         return nullptr;
-
-    TCatalogueEntry entry;
-    entry.Stamp = file;
-    TErrorListClass ignored;
-    entry.Header = RowFields(TDataClass::ReadCaseHeaderFromBytes(file.Name, bytes, ignored));
-    if (readContent) {
-        entry.Content = (*readContent)(path, bytes);
-        entry.Content->Header = RowFields(entry.Content->Header);
-    }
+    TCatalogueEntry entry = ReadEntry(file, bytes, readContent);
     // Only bytes that are still those of the stamp are kept.
-    const bool settled = file.Size == bytes.size() && file.ModifiedNs < SettledBeforeNs;
-    if (!settled) {
+    if (file.Size != bytes.size() || file.ModifiedNs >= SettledBeforeNs) {
         Unkept = std::move(entry);
         return &Unkept;
     }
     return Keep(std::move(entry), keepContent);
 }
 
+TCatalogueEntry TCaseCatalogue::ReadEntry(const TFileStamp& file, const QByteArray& bytes,
+                                          const TContentReader* readContent) const
+{
+    TCatalogueEntry entry;
+    entry.Stamp = file;
+    entry.Seen = Listing;
+    TErrorListClass ignored;
+    entry.Row = ListingRow(TDataClass::ReadCaseHeaderFromBytes(file.Name, bytes, ignored));
+    if (!readContent)
+        return entry;
+    auto checks = std::make_shared<TCatalogueChecks>();
+    checks->Content = (*readContent)(Directory + file.Name, bytes);
+    // Without a header of its own the listing shows the first line's.
+    if (!checks->Content.Header.FileName.isEmpty()) {
+        TCaseListItem row = ListingRow(checks->Content.Header);
+        if (row.Caption != entry.Row.Caption || row.SubItems != entry.Row.SubItems)
+            checks->Row = std::move(row);
+    }
+    checks->Content.Header = tpPersData();
+    entry.Checks = std::move(checks);
+    return entry;
+}
+
 const TCatalogueEntry* TCaseCatalogue::Keep(TCatalogueEntry entry, bool keepContent)
 {
     const QString name = entry.Stamp.Name;
-    const bool ownName = !entry.Content || entry.Content->Header.FileName.isEmpty()
-                         || entry.Content->Header.FileName == name;
-    if (!entry.Content || (keepContent && ownName)) {
+    if (!entry.Checks || keepContent) {
         Changed = true;
         return &*Entries.insert(name, std::move(entry));
     }
@@ -126,7 +136,7 @@ const TCatalogueEntry* TCaseCatalogue::Keep(TCatalogueEntry entry, bool keepCont
     const auto known = Entries.constFind(name);
     if (known == Entries.cend() || known->Stamp != entry.Stamp) {
         TCatalogueEntry row = entry;
-        row.Content.reset();
+        row.Checks.reset();
         Entries.insert(name, std::move(row));
         Changed = true;
     }
@@ -138,7 +148,7 @@ void TCaseCatalogue::EndListing(bool complete)
 {
     if (complete) {
         for (auto entry = Entries.begin(); entry != Entries.end();) {
-            if (Seen.contains(entry.key())) {
+            if (entry->Seen == Listing) {
                 ++entry;
             } else {
                 entry = Entries.erase(entry);
@@ -157,9 +167,7 @@ void TCaseCatalogue::Save()
         return;
     TCatalogueData data;
     data.Fingerprint = Fingerprint;
-    data.Entries = Entries.values();
-    std::sort(data.Entries.begin(), data.Entries.end(),
-              [](const TCatalogueEntry& a, const TCatalogueEntry& b) { return a.Stamp.Name < b.Stamp.Name; });
+    data.Entries = Entries;
     try {
         SaveFileAtomically(FilePath(), EncodeCatalogue(data));
     } catch (const EMerlaError&) {

@@ -10,7 +10,6 @@
 #include "case/CatalogueFile.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -43,7 +42,8 @@ public:
     // The entry of a listed file as it is now, with its content when
     // readContent is given: kept from before while the stamp still fits,
     // read from the file otherwise. nullptr when the file cannot be read: the
-    // listing then reads it its own way, which reports why.
+    // listing then reads it its own way, which reports why. Valid until the
+    // next call.
     const TCatalogueEntry* Entry(const TFileStamp& file, const TContentReader* readContent);
     // Ends a listing; after one of every case file (complete) the entries of
     // files no longer there are dropped. Writes the catalogue file when
@@ -61,11 +61,12 @@ public:
 private:
     QString Directory;
     QByteArray Fingerprint;
-    QHash<QString, TCatalogueEntry> Entries;
+    TCatalogueEntries Entries;
     // The catalogue file as this catalogue last read or wrote it.
     std::optional<TFileStamp> KnownFile;
     bool Changed = false;
-    QSet<QString> Seen;
+    // Counts the listings; an entry holds the number of the last that saw it.
+    quint32 Listing = 0;
     // Files changed since then may change again within their time stamp's
     // granularity without a new stamp; they are read but not kept.
     qint64 SettledBeforeNs = 0;
@@ -77,4 +78,5 @@ private:
     void Load(const TFileStamp& stamp);
     void Save();
     const TCatalogueEntry* Keep(TCatalogueEntry entry, bool keepContent);
+    TCatalogueEntry ReadEntry(const TFileStamp& file, const QByteArray& bytes, const TContentReader* readContent) const;
 };

@@ -42,13 +42,6 @@ QString ReadDecodedLine(QFile& file)
     return OemToAnsi(line);
 }
 
-QString CaseDate(double days) { return FormatDate(DaysToDate(days)); }
-
-TCaseListItem CaseItem(const tpPersData& header)
-{
-    return {header.FileName, {header.LastName, header.FirstName, CaseDate(header.DoB), CaseDate(header.DoI)}, 0};
-}
-
 // The header with name, first name and day of birth removed; record number,
 // source file, month and year of birth and interview date stay.
 QString AnonymisedHeader(const QString& line)
@@ -189,10 +182,11 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
     // The pattern is a name filter of the directory listing, never part of a
     // path, so whatever the user typed cannot reach outside the directory.
     const QString pattern = CatalogueFilePattern(*Filter);
+    const QList<TFileStamp> files = ListFileStamps(DataDirectory, {pattern});
     TCaseCatalogue* catalogue = CatalogueForListing();
     if (!catalogue) {
-        for (const QString& name : ListFiles(DataDirectory, {pattern}))
-            ListCaseFile(items, errors, name, scan.get());
+        for (const TFileStamp& file : files)
+            ListCaseFile(items, errors, file.Name, scan.get());
         return;
     }
 
@@ -200,21 +194,23 @@ void TDataClass::ListCases(TCaseListItems& items, TErrorListClass& errors)
         return Filter->ReadContent(path, bytes, scan.get());
     };
     catalogue->BeginListing();
-    for (const TFileStamp& file : ListFileStamps(DataDirectory, {pattern})) {
+    for (const TFileStamp& file : files) {
         const TCatalogueEntry* entry = catalogue->Entry(file, contentChecks ? &readContent : nullptr);
         if (!entry) {
             ListCaseFile(items, errors, file.Name, scan.get());
             continue;
         }
-        tpPersData header = entry->Header;
         if (contentChecks) {
-            errors.append(entry->Content->Errors);
-            if (!Filter->Selects(*entry->Content))
+            const TCatalogueChecks& checks = *entry->Checks;
+            errors.append(checks.Content.Errors);
+            if (!Filter->Selects(checks.Content))
                 continue;
-            if (!entry->Content->Header.FileName.isEmpty())
-                header = entry->Content->Header;
+            if (checks.Row) {
+                items.append(*checks.Row);
+                continue;
+            }
         }
-        items.append(CaseItem(header));
+        items.append(entry->Row);
     }
     catalogue->EndListing(pattern == CaseFilePattern);
 }
@@ -232,7 +228,7 @@ void TDataClass::ListCaseFile(TCaseListItems& items, TErrorListClass& errors, co
         TErrorListClass ignored;
         header = ReadCaseHeader(path, ignored);
     }
-    items.append(CaseItem(header));
+    items.append(ListingRow(header));
 }
 
 TCaseCatalogue* TDataClass::CatalogueForListing()

@@ -1,57 +1,95 @@
 #include "case/CatalogueFile.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
-#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
 const QByteArray Magic = QByteArrayLiteral("MERLA-KATALOG\r\n");
 // Raise it whenever what an entry holds, or how a case is read into it,
 // changes: a catalogue of the old rules must not be trusted.
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
 const QByteArray ProgramVersion = QByteArrayLiteral(MERLA_VERSION);
 constexpr QCryptographicHash::Algorithm ChecksumMethod = QCryptographicHash::Sha1;
 constexpr qsizetype ChecksumSize = 20;
-constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
-// The least an entry takes: name, size, time, two names, two dates, flag.
-constexpr qsizetype SmallestEntry = 4 + 8 + 8 + 4 + 4 + 8 + 8 + 1;
+constexpr int RowTexts = 4;  // names and dates beside the file name
+// The least an entry takes: name, size, time, the row's texts, flags.
+constexpr qsizetype SmallestEntry = 4 + 8 + 8 + RowTexts * 4 + 1;
+constexpr quint8 HasContent = 1;
+constexpr quint8 HasContentRow = 2;
 
-// Where the header of a content comes from.
-enum TContentHeader : quint8 {
-    ContentHeaderNone = 0,       // reading found none; the listing takes the row
-    ContentHeaderSameAsRow = 1,  // the same fields as the entry's row
-    ContentHeaderOwn = 2,        // fields of its own follow
+// Numbers big-endian, texts as their UTF-8 length and bytes.
+class TWriter {
+public:
+    QByteArray Bytes;
+
+    template <typename T>
+    void Number(T value)
+    {
+        char bytes[sizeof(T)];
+        qToBigEndian(value, bytes);
+        Bytes.append(bytes, sizeof(T));
+    }
+    void Text(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        Number(quint32(utf8.size()));
+        Bytes.append(utf8);
+    }
 };
 
-bool SameRow(const tpPersData& a, const tpPersData& b)
+// Reads what TWriter wrote; a read past the end leaves Ok false for good.
+class TReader {
+public:
+    explicit TReader(QByteArrayView bytes) : Bytes(bytes) {}
+
+    bool Ok = true;
+
+    template <typename T>
+    T Number()
+    {
+        if (!Take(sizeof(T)))
+            return T();
+        return qFromBigEndian<T>(Bytes.data() + Position - qsizetype(sizeof(T)));
+    }
+    QString Text()
+    {
+        const quint32 size = Number<quint32>();
+        if (!Take(size))
+            return QString();
+        return QString::fromUtf8(Bytes.data() + Position - size, size);
+    }
+    qsizetype Left() const { return Bytes.size() - Position; }
+
+private:
+    QByteArrayView Bytes;
+    qsizetype Position = 0;
+
+    bool Take(quint64 size)
+    {
+        if (!Ok || size > quint64(Left()))
+            return Ok = false;
+        Position += qsizetype(size);
+        return true;
+    }
+};
+
+void WriteRow(TWriter& out, const TCaseListItem& row)
 {
-    return a.FileName == b.FileName && a.LastName == b.LastName && a.FirstName == b.FirstName && a.DoB == b.DoB
-           && a.DoI == b.DoI;
+    for (int n = 0; n < RowTexts; ++n)
+        out.Text(row.SubItems.value(n));
 }
 
-void WriteText(QDataStream& out, const QString& text) { out << text.toUtf8(); }
-
-void ReadText(QDataStream& in, QString& text)
+TCaseListItem ReadRow(TReader& in, const QString& caption)
 {
-    QByteArray bytes;
-    in >> bytes;
-    text = QString::fromUtf8(bytes);
-}
-
-void WriteRow(QDataStream& out, const tpPersData& header)
-{
-    WriteText(out, header.LastName);
-    WriteText(out, header.FirstName);
-    out << header.DoB << header.DoI;
-}
-
-void ReadRow(QDataStream& in, tpPersData& header)
-{
-    ReadText(in, header.LastName);
-    ReadText(in, header.FirstName);
-    in >> header.DoB >> header.DoI;
+    TCaseListItem row;
+    row.Caption = caption;
+    row.SubItems.reserve(RowTexts);
+    for (int n = 0; n < RowTexts; ++n)
+        row.SubItems.append(in.Text());
+    return row;
 }
 
 template <std::size_t N>
@@ -65,168 +103,153 @@ quint32 Bits(const std::array<bool, N>& flags)
     return bits;
 }
 
+// False for bits beyond the flags or the unused flag 0.
 template <std::size_t N>
-void SetFlags(std::array<bool, N>& flags, quint32 bits)
+bool SetFlags(std::array<bool, N>& flags, quint32 bits)
 {
+    if ((bits & 1) != 0 || (N < 32 && (bits >> N) != 0))
+        return false;
     for (std::size_t n = 0; n < N; ++n)
         flags[n] = (bits >> n) & 1;
+    return true;
 }
 
-void WriteContent(QDataStream& out, const TCatalogueEntry& entry)
+void WriteChecks(TWriter& out, const TCatalogueChecks& checks)
 {
-    const TCaseContent& content = *entry.Content;
-    if (content.Header.FileName.isEmpty()) {
-        out << quint8(ContentHeaderNone);
-    } else if (SameRow(content.Header, entry.Header)) {
-        out << quint8(ContentHeaderSameAsRow);
-    } else {
-        out << quint8(ContentHeaderOwn);
-        WriteRow(out, content.Header);
+    if (checks.Row) {
+        out.Text(checks.Row->Caption);
+        WriteRow(out, *checks.Row);
     }
-    out << quint8(content.AnswersComplete) << Bits(content.CriteriaPresent) << Bits(content.QuestionnairesValid);
+    const TCaseContent& content = checks.Content;
+    out.Number(quint8(content.AnswersComplete));
+    out.Number(Bits(content.CriteriaPresent));
+    out.Number(quint8(Bits(content.QuestionnairesValid)));
     const std::vector<bool>& slots = content.FreeSlotsMissing;
-    out << quint16(slots.size());
+    out.Number(quint16(slots.size()));
     for (std::size_t start = 0; start < slots.size(); start += 8) {
         quint8 byte = 0;
         for (std::size_t bit = 0; bit < 8 && start + bit < slots.size(); ++bit)
             if (slots[start + bit])
                 byte |= quint8(1u << bit);
-        out << byte;
+        out.Number(byte);
     }
-    out << quint32(content.Errors.size());
+    out.Number(quint32(content.Errors.size()));
     for (const QString& error : content.Errors)
-        WriteText(out, error);
+        out.Text(error);
 }
 
-bool ReadContent(QDataStream& in, TCatalogueEntry& entry)
+bool ReadChecks(TReader& in, TCatalogueEntry& entry, bool ownRow)
 {
-    TCaseContent content;
-    quint8 header = 0;
-    in >> header;
-    switch (header) {
-    case ContentHeaderNone: break;
-    case ContentHeaderSameAsRow: content.Header = entry.Header; break;
-    case ContentHeaderOwn:
-        content.Header.FileName = entry.Stamp.Name;
-        ReadRow(in, content.Header);
-        break;
-    default: return false;
+    auto checks = std::make_shared<TCatalogueChecks>();
+    if (ownRow) {
+        const QString caption = in.Text();
+        checks->Row = ReadRow(in, caption);
     }
-    quint8 complete = 0;
-    quint32 criteria = 0, questionnaires = 0;
-    quint16 slotCount = 0;
-    in >> complete >> criteria >> questionnaires >> slotCount;
-    if (complete > 1 || (criteria & 1) != 0 || criteria >> content.CriteriaPresent.size() != 0
-        || (questionnaires & 1) != 0 || questionnaires >> content.QuestionnairesValid.size() != 0
-        || slotCount > MaxFreeSlots)
+    TCaseContent& content = checks->Content;
+    const quint8 complete = in.Number<quint8>();
+    const quint32 criteria = in.Number<quint32>();
+    const quint8 questionnaires = in.Number<quint8>();
+    const quint16 slotCount = in.Number<quint16>();
+    if (!in.Ok || complete > 1 || !SetFlags(content.CriteriaPresent, criteria)
+        || !SetFlags(content.QuestionnairesValid, questionnaires) || slotCount > MaxFreeSlots)
         return false;
     content.AnswersComplete = complete == 1;
-    SetFlags(content.CriteriaPresent, criteria);
-    SetFlags(content.QuestionnairesValid, questionnaires);
     content.FreeSlotsMissing.assign(slotCount, false);
     for (std::size_t start = 0; start < slotCount; start += 8) {
-        quint8 byte = 0;
-        in >> byte;
+        const quint8 byte = in.Number<quint8>();
         for (std::size_t bit = 0; bit < 8 && start + bit < slotCount; ++bit)
             content.FreeSlotsMissing[start + bit] = (byte >> bit) & 1;
     }
-    quint32 errorCount = 0;
-    in >> errorCount;
-    // Every text takes at least its length field.
-    if (in.status() != QDataStream::Ok || errorCount > quint32(in.device()->bytesAvailable() / 4))
+    const quint32 errorCount = in.Number<quint32>();
+    // Every text takes at least its length.
+    if (!in.Ok || errorCount > quint64(in.Left()) / 4)
         return false;
-    for (quint32 n = 0; n < errorCount; ++n) {
-        QString error;
-        ReadText(in, error);
-        content.Errors.append(error);
-    }
-    entry.Content = std::move(content);
-    return in.status() == QDataStream::Ok;
+    for (quint32 n = 0; n < errorCount; ++n)
+        content.Errors.append(in.Text());
+    entry.Checks = std::move(checks);
+    return in.Ok;
 }
 
-std::optional<TCatalogueEntry> ReadEntry(QDataStream& in)
+std::optional<TCatalogueEntry> ReadEntry(TReader& in)
 {
     TCatalogueEntry entry;
-    ReadText(in, entry.Stamp.Name);
-    in >> entry.Stamp.Size >> entry.Stamp.ModifiedNs;
-    entry.Header.FileName = entry.Stamp.Name;
-    ReadRow(in, entry.Header);
-    quint8 hasContent = 0;
-    in >> hasContent;
-    if (in.status() != QDataStream::Ok || entry.Stamp.Name.isEmpty() || entry.Stamp.Size < 0 || hasContent > 1)
+    entry.Stamp.Name = in.Text();
+    entry.Stamp.Size = in.Number<qint64>();
+    entry.Stamp.ModifiedNs = in.Number<qint64>();
+    entry.Row = ReadRow(in, entry.Stamp.Name);
+    const quint8 flags = in.Number<quint8>();
+    if (!in.Ok || entry.Stamp.Name.isEmpty() || entry.Stamp.Size < 0 || flags > (HasContent | HasContentRow)
+        || flags == HasContentRow)
         return std::nullopt;
-    if (hasContent == 1 && !ReadContent(in, entry))
+    if ((flags & HasContent) != 0 && !ReadChecks(in, entry, (flags & HasContentRow) != 0))
         return std::nullopt;
     return entry;
 }
 
 }  // namespace
 
-tpPersData RowFields(const tpPersData& header)
+TCaseListItem ListingRow(const tpPersData& header)
 {
-    tpPersData row;
-    row.FileName = header.FileName;
-    row.LastName = header.LastName;
-    row.FirstName = header.FirstName;
-    row.DoB = header.DoB;
-    row.DoI = header.DoI;
-    return row;
+    const auto date = [](double days) { return FormatDate(DaysToDate(days)); };
+    return {header.FileName, {header.LastName, header.FirstName, date(header.DoB), date(header.DoI)}, 0};
 }
 
 QByteArray EncodeCatalogue(const TCatalogueData& catalogue)
 {
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(StreamVersion);
-        out.writeRawData(Magic.constData(), int(Magic.size()));
-        out << FormatVersion << ProgramVersion << catalogue.Fingerprint << quint32(catalogue.Entries.size());
-        for (const TCatalogueEntry& entry : catalogue.Entries) {
-            WriteText(out, entry.Stamp.Name);
-            out << entry.Stamp.Size << entry.Stamp.ModifiedNs;
-            WriteRow(out, entry.Header);
-            out << quint8(entry.Content.has_value());
-            if (entry.Content)
-                WriteContent(out, entry);
-        }
+    TWriter out;
+    out.Bytes.reserve(Magic.size() + catalogue.Entries.size() * 96 + ChecksumSize);
+    out.Bytes.append(Magic);
+    out.Number(FormatVersion);
+    out.Text(QString::fromUtf8(ProgramVersion));
+    out.Text(QString::fromLatin1(catalogue.Fingerprint));
+    out.Number(quint32(catalogue.Entries.size()));
+    // Sorted by name, so that the reader sees a repeated name at once and
+    // the same catalogue always gives the same bytes.
+    QStringList names = catalogue.Entries.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names) {
+        const TCatalogueEntry& entry = *catalogue.Entries.constFind(name);
+        out.Text(entry.Stamp.Name);
+        out.Number(entry.Stamp.Size);
+        out.Number(entry.Stamp.ModifiedNs);
+        WriteRow(out, entry.Row);
+        const bool ownRow = entry.Checks && entry.Checks->Row;
+        out.Number(quint8((entry.Checks ? HasContent : 0) | (ownRow ? HasContentRow : 0)));
+        if (entry.Checks)
+            WriteChecks(out, *entry.Checks);
     }
-    bytes += QCryptographicHash::hash(bytes, ChecksumMethod);
-    return bytes;
+    out.Bytes += QCryptographicHash::hash(out.Bytes, ChecksumMethod);
+    return out.Bytes;
 }
 
 std::optional<TCatalogueData> DecodeCatalogue(const QByteArray& bytes)
 {
     if (bytes.size() < Magic.size() + ChecksumSize || !bytes.startsWith(Magic))
         return std::nullopt;
-    const QByteArray body = bytes.chopped(ChecksumSize);
+    const QByteArrayView body = QByteArrayView(bytes).chopped(ChecksumSize);
     if (QCryptographicHash::hash(body, ChecksumMethod) != bytes.right(ChecksumSize))
         return std::nullopt;
 
-    QDataStream in(body);
-    in.setVersion(StreamVersion);
-    in.skipRawData(int(Magic.size()));
-    quint32 format = 0;
-    QByteArray program;
-    TCatalogueData catalogue;
-    quint32 count = 0;
-    in >> format;
-    if (in.status() != QDataStream::Ok || format != FormatVersion)
+    TReader in(body.sliced(Magic.size()));
+    if (in.Number<quint32>() != FormatVersion || in.Text().toUtf8() != ProgramVersion)
         return std::nullopt;
-    in >> program >> catalogue.Fingerprint >> count;
-    if (in.status() != QDataStream::Ok || program != ProgramVersion
-        || count > quint64(in.device()->bytesAvailable()) / SmallestEntry)
+    TCatalogueData catalogue;
+    catalogue.Fingerprint = in.Text().toLatin1();
+    const quint32 count = in.Number<quint32>();
+    if (!in.Ok || count > quint64(in.Left()) / SmallestEntry)
         return std::nullopt;
 
-    QSet<QString> names;
     catalogue.Entries.reserve(count);
+    QString previous;
     for (quint32 n = 0; n < count; ++n) {
         std::optional<TCatalogueEntry> entry = ReadEntry(in);
-        if (!entry || names.contains(entry->Stamp.Name))
+        // Names come sorted, each once.
+        if (!entry || (n > 0 && !(previous < entry->Stamp.Name)))
             return std::nullopt;
-        names.insert(entry->Stamp.Name);
-        catalogue.Entries.append(std::move(*entry));
+        previous = entry->Stamp.Name;
+        catalogue.Entries.insert(previous, std::move(*entry));
     }
-    if (!in.atEnd())
+    if (!in.Ok || in.Left() != 0)
         return std::nullopt;
     return catalogue;
 }

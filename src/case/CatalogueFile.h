@@ -9,27 +9,41 @@
 #include "settings/tools.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QHash>
 
+#include <memory>
 #include <optional>
+
+// What the content checks of a listing found in one case file.
+struct TCatalogueChecks {
+    // Their inputs; the header is not kept, Row stands for it.
+    TCaseContent Content;
+    // The row of a listing with content checks where reading the whole case
+    // gave another header than the first line did.
+    std::optional<TCaseListItem> Row;
+};
 
 // What the catalogue knows of one case file, valid while the file keeps its
 // stamp.
 struct TCatalogueEntry {
     TFileStamp Stamp;
-    // The header as the plain listing reads it from the first line; only the
-    // fields of a listing row are kept (file name, names, dates).
-    tpPersData Header;
-    // The inputs of the filter's content checks, once a listing needed them;
-    // their header, too, holds only the fields of a row.
-    std::optional<TCaseContent> Content;
+    // The row of the plain listing, from the first line of the file.
+    TCaseListItem Row;
+    // Once a listing with content checks needed them; shared, as entries are
+    // copied between the catalogue and its file.
+    std::shared_ptr<const TCatalogueChecks> Checks;
+    // The listing that last asked for the file (kept in memory only).
+    quint32 Seen = 0;
 };
+
+// The entries by file name.
+using TCatalogueEntries = QHash<QString, TCatalogueEntry>;
 
 struct TCatalogueData {
     // The options that shape the reading of a case, as ReadingFingerprint
     // gives them; entries read under other options are of no use.
     QByteArray Fingerprint;
-    QList<TCatalogueEntry> Entries;
+    TCatalogueEntries Entries;
 };
 
 QByteArray EncodeCatalogue(const TCatalogueData& catalogue);
@@ -37,5 +51,5 @@ QByteArray EncodeCatalogue(const TCatalogueData& catalogue);
 // version.
 std::optional<TCatalogueData> DecodeCatalogue(const QByteArray& bytes);
 
-// The fields of a header that a listing row shows, the others left empty.
-tpPersData RowFields(const tpPersData& header);
+// The row of a case in the case list: file name, names, dates.
+TCaseListItem ListingRow(const tpPersData& header);

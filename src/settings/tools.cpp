@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <future>
 #include <system_error>
+#include <vector>
 
 #ifdef MERLA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -27,6 +29,7 @@
 #include <windows.h>
 #include <lmcons.h>
 #else
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -681,11 +684,53 @@ TFileStamp FileStampOf(const QString& path) { return StampOf(path, QFileInfo(pat
 
 QList<TFileStamp> ListFileStamps(const QString& directory, const QStringList& patterns)
 {
-    const QString folder = WithSeparator(directory);
+#ifdef Q_OS_LINUX
+    // One pass over the directory with one status call per matching file,
+    // where QDir makes its own and a second would follow: listing again from
+    // the catalogue costs little more than this. Names and order as ListFiles.
+    QList<QRegularExpression> filters;
+    if (!patterns.contains(QStringLiteral("*")))
+        for (const QString& pattern : patterns)
+            filters.append(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
+    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
+    if (!dir)
+        return {};
+    struct TFound {
+        QString SortKey;
+        TFileStamp Stamp;
+    };
+    std::vector<TFound> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        TFileStamp stamp;
+        stamp.Name = QFile::decodeName(entry->d_name);
+        const auto matches = [&](const QRegularExpression& filter) {
+            return filter.isValid() && filter.match(stamp.Name).hasMatch();
+        };
+        if (!filters.isEmpty() && std::none_of(filters.begin(), filters.end(), matches))
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        stamp.Size = status.st_size;
+        stamp.ModifiedNs = qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+        found.push_back({stamp.Name.toLower(), std::move(stamp)});
+    }
+    ::closedir(dir);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TFound& a, const TFound& b) { return a.SortKey < b.SortKey; });
     QList<TFileStamp> stamps;
-    for (const QString& name : ListFiles(directory, patterns))
-        stamps.append(StampOf(folder + name, name));
+    stamps.reserve(qsizetype(found.size()));
+    for (TFound& file : found)
+        stamps.append(std::move(file.Stamp));
     return stamps;
+#else
+    QList<TFileStamp> stamps;
+    const QDir dir(directory);
+    for (const QFileInfo& info :
+         dir.entryInfoList(patterns, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+        stamps.append({info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000});
+    return stamps;
+#endif
 }
 
 QStringList ListSubdirectories(const QString& directory)

@@ -465,45 +465,51 @@ TEST_F(CaseCatalogueTest, TwoProgramsShareTheFile)
     EXPECT_EQ(file->Entries.size(), 4);
 }
 
-// Everything an entry holds reads back from the file as it was written.
+// Everything an entry holds reads back from the file as it was written; the
+// same catalogue always gives the same bytes.
 TEST_F(CaseCatalogueTest, FileReadsBackWhatWasWritten)
 {
-    TCatalogueData catalogue;
-    catalogue.Fingerprint = ReadingFingerprint(Options);
     TCatalogueEntry plain;
-    plain.Stamp = {QStringLiteral("001mpre.itm"), 1234, 1'700'000'000'123'456'789};
-    plain.Header.FileName = plain.Stamp.Name;
-    plain.Header.LastName = QStringLiteral("Ölmann");
-    plain.Header.FirstName = QStringLiteral("Jörg");
-    plain.Header.DoB = Days(1980, 1, 2);
-    plain.Header.DoI = Days(2005, 3, 4);
+    plain.Stamp = {QStringLiteral("003mpre.itm"), 1234, 1'700'000'000'123'456'789};
+    plain.Row = {plain.Stamp.Name, {QStringLiteral("Ölmann"), QStringLiteral("Jörg"), QStringLiteral("02.01.1980"),
+                                    QStringLiteral("04.03.2005")}, 0};
     TCatalogueEntry checked = plain;
-    checked.Stamp.Name = checked.Header.FileName = QStringLiteral("002wpost.itm");
-    TCaseContent content;
-    content.Header = checked.Header;
-    content.Header.LastName = QStringLiteral("???");
+    checked.Stamp.Name = checked.Row.Caption = QStringLiteral("002wpost.itm");
+    auto checks = std::make_shared<TCatalogueChecks>();
+    TCaseContent& content = checks->Content;
     content.AnswersComplete = true;
     content.CriteriaPresent[1] = content.CriteriaPresent[30] = true;
     content.QuestionnairesValid[3] = content.QuestionnairesValid[7] = true;
     content.FreeSlotsMissing = {true, false, false, true, false, false, false, false, true};
     content.Errors << QStringLiteral("002wpost.itm -> Dateikopf lesen: ungültig") << QStringLiteral("§ äöü");
-    checked.Content = content;
-    TCatalogueEntry noHeader = plain;
-    noHeader.Stamp.Name = noHeader.Header.FileName = QStringLiteral("003mpre.itm");
-    noHeader.Content = TCaseContent();
-    catalogue.Entries = {plain, checked, noHeader};
+    checks->Row = TCaseListItem{checked.Stamp.Name, {QStringLiteral("???"), QString(), QStringLiteral("30.12.1899"),
+                                                     QStringLiteral("30.12.1899")}, 0};
+    checked.Checks = checks;
+    TCatalogueEntry sameRow = plain;
+    sameRow.Stamp.Name = sameRow.Row.Caption = QStringLiteral("001mpre.itm");
+    sameRow.Checks = std::make_shared<TCatalogueChecks>();
+    TCatalogueData catalogue;
+    catalogue.Fingerprint = ReadingFingerprint(Options);
+    for (const TCatalogueEntry& entry : {plain, checked, sameRow})
+        catalogue.Entries.insert(entry.Stamp.Name, entry);
 
     const QByteArray bytes = EncodeCatalogue(catalogue);
     const std::optional<TCatalogueData> read = DecodeCatalogue(bytes);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(EncodeCatalogue(*read), bytes);
+    EXPECT_EQ(read->Fingerprint, catalogue.Fingerprint);
     ASSERT_EQ(read->Entries.size(), 3);
-    const TCaseContent& back = *read->Entries[1].Content;
-    EXPECT_EQ(back.Header.LastName, QStringLiteral("???"));
-    EXPECT_EQ(back.Header.FileName, QStringLiteral("002wpost.itm"));
-    EXPECT_EQ(back.FreeSlotsMissing, content.FreeSlotsMissing);
-    EXPECT_EQ(back.Errors, content.Errors);
-    EXPECT_EQ(back.CriteriaPresent, content.CriteriaPresent);
-    EXPECT_EQ(back.QuestionnairesValid, content.QuestionnairesValid);
-    EXPECT_TRUE(read->Entries[2].Content->Header.FileName.isEmpty());
+    EXPECT_FALSE(read->Entries[QStringLiteral("003mpre.itm")].Checks);
+    EXPECT_FALSE(read->Entries[QStringLiteral("001mpre.itm")].Checks->Row.has_value());
+    const TCatalogueEntry& back = read->Entries[QStringLiteral("002wpost.itm")];
+    EXPECT_EQ(back.Stamp, checked.Stamp);
+    EXPECT_EQ(back.Row.SubItems, checked.Row.SubItems);
+    ASSERT_TRUE(back.Checks && back.Checks->Row);
+    EXPECT_EQ(back.Checks->Row->SubItems, checks->Row->SubItems);
+    const TCaseContent& backContent = back.Checks->Content;
+    EXPECT_EQ(backContent.FreeSlotsMissing, content.FreeSlotsMissing);
+    EXPECT_EQ(backContent.Errors, content.Errors);
+    EXPECT_EQ(backContent.CriteriaPresent, content.CriteriaPresent);
+    EXPECT_EQ(backContent.QuestionnairesValid, content.QuestionnairesValid);
+    EXPECT_TRUE(backContent.AnswersComplete);
 }

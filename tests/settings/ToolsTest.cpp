@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
@@ -362,6 +363,42 @@ TEST(Files, SaveFileAtomicallyReportsFailure)
     EXPECT_THROW(SaveFileAtomically(data.File(QStringLiteral("datei/unter.txt")), "y"), EMerlaError);
     SaveFileAtomically(data.File(QStringLiteral("neu.txt")), "inhalt");
     EXPECT_EQ(data.Read(QStringLiteral("neu.txt")), QByteArray("inhalt"));
+}
+
+// The catalogue lists a directory with its stamps, the program everywhere
+// else with ListFiles: both give the same names in the same order, whatever
+// the letter case, hidden files, folders and links with a matching name.
+TEST(Files, FileStampsNameWhatListFilesNames)
+{
+    QTemporaryDir dir;
+    const QString path = WithSeparator(dir.path());
+    const QStringList files = {"007mpre.itm", "007MPOST.ITM", "Übel.itm", "äpfel.itm", "zeta.Itm", "_x.itm",
+                               ".versteckt.itm", "1.itm", "003mPERS.DAT", "003pers.dat", "a[1].itm", "ohne",
+                               "x.itm.bak", "[.itm", "10.itm", "2.itm"};
+    for (const QString& name : files) {
+        QFile file(path + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    ASSERT_TRUE(QDir(path).mkdir(QStringLiteral("ordner.itm")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral("1.itm"), path + QStringLiteral("verweis.itm")));
+    ASSERT_TRUE(QFile::link(path + QStringLiteral("fehlt"), path + QStringLiteral("tot.itm")));
+
+    for (const QStringList& patterns :
+         {QStringList{"*.itm"}, QStringList{"*"}, QStringList{"0??*.itm"}, QStringList{"*PERS.DAT"},
+          QStringList{"007MPRE.ITM"}, QStringList{"a[1].itm"}, QStringList{"[.itm"}, QStringList{"*.mea", "*.itm"},
+          QStringList{}}) {
+        SCOPED_TRACE(patterns.join(' ').toStdString());
+        QStringList stamped;
+        for (const TFileStamp& stamp : ListFileStamps(path, patterns)) {
+            stamped.append(stamp.Name);
+            EXPECT_EQ(stamp.Size, QFileInfo(path + stamp.Name).size());
+            EXPECT_EQ(stamp, FileStampOf(path + stamp.Name));
+        }
+        EXPECT_EQ(stamped, ListFiles(path, patterns));
+    }
+    EXPECT_EQ(FileStampOf(path + QStringLiteral("gibtsnicht")).Size, -1);
+    EXPECT_EQ(FileStampOf(path + QStringLiteral("ordner.itm")).Size, -1);
 }
 
 TEST(Texts, ReplaceChars)
