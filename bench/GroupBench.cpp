@@ -53,6 +53,8 @@ TGroupBenchEnvironment& Environment()
 void BM_GroupListCasesPlain(benchmark::State& state)
 {
     TDataClass data(*Environment().Options);
+    // The yardstick is the listing that reads every file, as an export does.
+    data.UseCatalogue = false;
     TCaseListItems items;
     for (auto _ : state) {
         TErrorListClass errors;

@@ -40,6 +40,7 @@ for path in sys.argv[1:]:
 
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 rows = {}  # name -> (real ns, cpu ns), median where repeated
+counters = {}  # name -> the benchmark's entry, for its counters
 order = []
 for b in benchmarks:
     name = b.get("run_name", b["name"])
@@ -52,6 +53,7 @@ for b in benchmarks:
     if name not in rows:
         order.append(name)
     rows[name] = (b["real_time"] * scale, b["cpu_time"] * scale)
+    counters[name] = b
 
 
 def show(ns):
@@ -75,6 +77,20 @@ if "BM_ListCasesFiltered" in rows and plain:
     ratio = rows["BM_ListCasesFiltered"][1] / plain[1]
     second = f" ({rows['BM_ListCasesFiltered'][1] / baseline[1]:.2f} x baseline)" if baseline else ""
     targets["BM_ListCasesFiltered"] = ("<= 1.5 x plain listing", f"{ratio:.2f} x plain{second}", ratio <= 1.5)
+# Listing again with the catalogue kept by the first listing, against the
+# listing that reads every file.
+for name, limit in (("BM_ListCasesCatalogueSecond", 0.25), ("BM_ListCasesCatalogueInMemory", 0.25),
+                    ("BM_ListCasesCatalogueFirst", None)):
+    if name in rows and plain:
+        ratio = rows[name][1] / plain[1]
+        if limit is None:
+            targets[name] = ("", f"{ratio:.2f} x plain", None)
+        else:
+            targets[name] = (f"<= {limit:g} x plain listing", f"{ratio:.2f} x plain", ratio <= limit)
+filtered = rows.get("BM_ListCasesFiltered")
+if "BM_ListCasesFilteredCatalogueSecond" in rows and filtered:
+    ratio = rows["BM_ListCasesFilteredCatalogueSecond"][1] / filtered[1]
+    targets["BM_ListCasesFilteredCatalogueSecond"] = ("", f"{ratio:.2f} x filtered", None)
 group_list = rows.get("BM_GroupListCasesPlain")
 for name in ("BM_ExportWide", "BM_ExportLong"):
     # Exporting 10,000 cases against `merla-cli list` over the same directory.
@@ -127,6 +143,11 @@ print(line(header))
 print("  ".join("-" * w for w in widths))
 for r in table:
     print(line(r))
+for name, what in (("BM_ListCasesCatalogueSecond", "rows only"),
+                   ("BM_ListCasesFilteredCatalogueSecond", "rows and check inputs")):
+    size = counters.get(name, {}).get("catalogue_bytes_per_case")
+    if size is not None:
+        print(f"Catalogue file ({what}): {size:.0f} bytes per case")
 missed = [n for n, t in targets.items() if t[2] is False]
 measured = sum(1 for t in targets.values() if t[2] is not None)
 print()
