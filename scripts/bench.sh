@@ -2,7 +2,8 @@
 # Builds in release mode, runs the benchmarks and prints one table: time per
 # iteration (median of the repetitions), the ratio of each listing to the
 # byte-reading baseline of the same run, of the export to the plain listing of
-# the same directory, and the targets.
+# the same directory, of each group analysis to the export (per case read),
+# and the targets.
 #
 #   scripts/bench.sh [extra merla_bench options, e.g. --benchmark_filter=Evaluat]
 #
@@ -41,6 +42,7 @@ for path in sys.argv[1:]:
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 rows = {}  # name -> (real ns, cpu ns), median where repeated
 counters = {}  # name -> the benchmark's entry, for its counters
+cases = {}  # name -> cases a group benchmark read (its "cases" or "exported" counter)
 order = []
 for b in benchmarks:
     name = b.get("run_name", b["name"])
@@ -54,6 +56,9 @@ for b in benchmarks:
         order.append(name)
     rows[name] = (b["real_time"] * scale, b["cpu_time"] * scale)
     counters[name] = b
+    for counter in ("cases", "exported"):
+        if counter in b:
+            cases[name] = b[counter]
 
 
 def show(ns):
@@ -97,6 +102,15 @@ for name in ("BM_ExportWide", "BM_ExportLong"):
     if name in rows and group_list:
         ratio = rows[name][1] / group_list[1]
         targets[name] = ("<= 3 x list", f"{ratio:.2f} x", ratio <= 3.0)
+# Each group analysis against the wide export, per case read: the paired
+# analyses read the measurements of a thousand persons, the others every case.
+export = rows.get("BM_ExportWide")
+if export and cases.get("BM_ExportWide"):
+    per_exported_case = export[1] / cases["BM_ExportWide"]
+    for name in order:
+        if name.startswith("BM_Analyse") and cases.get(name):
+            ratio = rows[name][1] / cases[name] / per_exported_case
+            targets[name] = ("<= 1.5 x export per case", f"{ratio:.2f} x", ratio <= 1.5)
 for name in ("BM_ResultsMethodClick/4", "BM_ResultsMethodClick/20", "BM_ResultsComparisonFileClick/4",
              "BM_ResultsComparisonFileClick/20"):
     if name in rows:

@@ -1,5 +1,6 @@
 #include "group/AnalysisSample.h"
 
+#include "case/PersDatIndex.h"
 #include "extra/ZAClass.h"
 #include "group/ExportTable.h"
 #include "group/Statistics.h"
@@ -226,6 +227,7 @@ TPairedSample CollectPairs(TOptionsClass& options, TGroupRun run, const TVariabl
     sample.Variables = set.Variables();
     TGroupRun& cases = sample.Run;
     TDataClass preCase(options), postCase(options);
+    TPersDatIndexScope persDatIndex(preCase.DataDirectory);
     for (const TMeasurementPair& pair : FindMeasurementPairs(cases.Selected, pre, post, sample.Unpaired)) {
         const bool preRead = LoadGroupCase(preCase, pair.Pre, cases.Errors);
         const bool postRead = LoadGroupCase(postCase, pair.Post, cases.Errors);

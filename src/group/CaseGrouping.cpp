@@ -225,16 +225,14 @@ int TCaseGrouping::CriterionGroup(const TDataClass& data)
     return numeric ? add(NumericGroups, value, Number(value)) : add(TextGroups, text.toLower(), text);
 }
 
-int TCaseGrouping::FilterGroup(const QString& fileName)
+int TCaseGrouping::FilterGroup(const QString& fileName) const
 {
     int group = -1;
     for (std::size_t n = 0; n < FilterMembers.size(); ++n) {
         if (!FilterMembers[n].contains(fileName))
             continue;
-        if (group >= 0) {
-            ++AmbiguousCases;
-            return -1;
-        }
+        if (group >= 0)
+            return -1;  // in several groups: in none
         group = int(n);
     }
     return group;

@@ -63,8 +63,6 @@ public:
     const QStringList& Labels() const { return GroupLabels; }
     // The choice in words, for titles: "nach Geschlecht".
     QString Description() const;
-    // Cases that fit more than one filter.
-    int Ambiguous() const { return AmbiguousCases; }
 
 private:
     TGroupingChoice Choice;
@@ -74,8 +72,7 @@ private:
     // Criterion values: by number where the text is one, else by text.
     std::map<double, int> NumericGroups;
     std::map<QString, int> TextGroups;
-    int AmbiguousCases = 0;
 
     int CriterionGroup(const TDataClass& data);
-    int FilterGroup(const QString& fileName);
+    int FilterGroup(const QString& fileName) const;
 };

@@ -27,48 +27,54 @@ bool HasValues(const TAnalysisSample& sample, int v)
     return false;
 }
 
-// The rank correlation of two variables that have a value in every case
-// takes the ranks over all cases, made once per variable: ranking anew for
-// each pair cost more than reading the cases.
-class TFullRanks {
+// A variable that has a value in every case is centred (its ranks, for
+// rank correlations) once, so that each of its pairs is a single pass over
+// the cases: gathering and centring the values per pair cost more than
+// reading the cases.
+class TCompleteVariables {
 public:
-    explicit TFullRanks(const TAnalysisSample& sample) : Sample(sample), Entries(sample.Variables.size()) {}
+    TCompleteVariables(const TAnalysisSample& sample, bool ranks)
+        : Sample(sample), Ranks(ranks), Entries(sample.Variables.size())
+    {
+    }
 
     // nullptr when some case lacks the value.
-    const std::vector<double>* Of(int v)
+    const TCentredValues* Of(int v)
     {
         TEntry& entry = Entries[std::size_t(v)];
         if (!entry.Done) {
             std::vector<double> values;
+            values.reserve(Sample.Cases.size());
             for (const TAnalysisCase& c : Sample.Cases)
                 values.push_back(c.Values[std::size_t(v)]);
             entry.Done = true;
             entry.Complete = std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
             if (entry.Complete)
-                entry.Ranks = MidRanks(values);
+                entry.Centred = Centre(Ranks ? MidRanks(values) : values);
         }
-        return entry.Complete ? &entry.Ranks : nullptr;
+        return entry.Complete ? &entry.Centred : nullptr;
     }
 
 private:
     struct TEntry {
         bool Done = false;
         bool Complete = false;
-        std::vector<double> Ranks;
+        TCentredValues Centred;
     };
     const TAnalysisSample& Sample;
+    bool Ranks;
     std::vector<TEntry> Entries;
 };
 
-TCorrelationResult RankCorrelation(const TAnalysisSample& sample, TFullRanks& full, int a, int b)
+TCorrelationResult Correlate(const TAnalysisSample& sample, TCompleteVariables& complete, bool spearman, int a, int b)
 {
-    const std::vector<double>* x = full.Of(a);
-    const std::vector<double>* y = full.Of(b);
-    if (x && y && x->size() >= 3)
+    const TCentredValues* x = complete.Of(a);
+    const TCentredValues* y = complete.Of(b);
+    if (x && y)
         return PearsonCorrelation(*x, *y);
     std::vector<double> u, v;
     CompletePairs(sample, a, b, u, v);
-    return SpearmanCorrelation(u, v);
+    return spearman ? SpearmanCorrelation(u, v) : PearsonCorrelation(u, v);
 }
 
 }  // namespace
@@ -91,18 +97,11 @@ TCorrelationAnalysis AnalyseCorrelations(TOptionsClass& options, TGroupRun run, 
         else
             ++analysis.CriteriaWithoutValues;
     }
-    std::vector<double> x, y;
-    TFullRanks ranks(sample);
+    TCompleteVariables complete(sample, spearman);
     for (const int row : analysis.Rows) {
         std::vector<TCorrelationResult>& cells = analysis.Cells.emplace_back();
-        for (const int column : analysis.Columns) {
-            if (spearman) {
-                cells.push_back(RankCorrelation(sample, ranks, row, column));
-                continue;
-            }
-            CompletePairs(sample, row, column, x, y);
-            cells.push_back(PearsonCorrelation(x, y));
-        }
+        for (const int column : analysis.Columns)
+            cells.push_back(Correlate(sample, complete, spearman, row, column));
     }
     return analysis;
 }

@@ -2,6 +2,7 @@
 
 #include "evaluation/ComparableMethods.h"
 #include "evaluation/EvaluationTable.h"
+#include "case/PersDatIndex.h"
 #include "evaluation/FloatGuard.h"
 #include "group/MeasurementPairs.h"
 
@@ -142,6 +143,7 @@ void PlanPrePostNorms(TOptionsClass& options, TNormPlan& plan, const TNormReques
                               TMatrixCorrelation(options.MissingMark, lastRow, lastColumn)});
 
     TDataClass preCase(options), postCase(options);
+    TPersDatIndexScope persDatIndex(preCase.DataDirectory);
     for (const TMeasurementPair& pair : pairs) {
         const bool preRead = LoadGroupCase(preCase, pair.Pre, run.Errors);
         const bool postRead = LoadGroupCase(postCase, pair.Post, run.Errors);

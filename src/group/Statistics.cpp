@@ -38,7 +38,7 @@ double UpperFP(double f, double df1, double df2)
 
 double Mean(const std::vector<double>& values)
 {
-    return std::accumulate(values.begin(), values.end(), 0.0L) / static_cast<long double>(values.size());
+    return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
 // Sum of squared deviations from the mean.
@@ -148,18 +148,19 @@ TDescriptives Describe(const std::vector<double>& values)
 
 std::vector<double> MidRanks(const std::vector<double>& values)
 {
-    std::vector<std::size_t> order(values.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<std::pair<double, std::size_t>> sorted(values.size());
+    for (std::size_t n = 0; n < values.size(); ++n)
+        sorted[n] = {values[n], n};
+    std::sort(sorted.begin(), sorted.end());
     std::vector<double> ranks(values.size());
-    for (std::size_t first = 0; first < order.size();) {
+    for (std::size_t first = 0; first < sorted.size();) {
         std::size_t last = first;
-        while (last + 1 < order.size() && values[order[last + 1]] == values[order[first]])
+        while (last + 1 < sorted.size() && sorted[last + 1].first == sorted[first].first)
             ++last;
         // Ranks first + 1 .. last + 1 share their mean.
         const double rank = (double(first) + double(last)) / 2 + 1;
         for (std::size_t n = first; n <= last; ++n)
-            ranks[order[n]] = rank;
+            ranks[sorted[n].second] = rank;
         first = last + 1;
     }
     return ranks;
@@ -181,27 +182,41 @@ double TieSum(const std::vector<double>& values)
     return sum;
 }
 
-TCorrelationResult PearsonCorrelation(const std::vector<double>& x, const std::vector<double>& y)
+TCentredValues Centre(const std::vector<double>& values)
 {
-    const int n = int(x.size());
+    TCentredValues centred;
+    const double mean = values.empty() ? 0.0 : Mean(values);
+    centred.Values.reserve(values.size());
+    for (const double value : values) {
+        centred.Values.push_back(value - mean);
+        centred.SumOfSquares += (value - mean) * (value - mean);
+    }
+    return centred;
+}
+
+TCorrelationResult PearsonCorrelation(const TCentredValues& x, const TCentredValues& y)
+{
+    const int n = int(x.Values.size());
     if (n < 3)
         return MissingCorrelation(n, MissingReason::TooFewPairs);
-    const double meanX = Mean(x), meanY = Mean(y);
-    long double sxx = 0, syy = 0, sxy = 0;
-    for (int i = 0; i < n; ++i) {
-        const long double dx = x[i] - meanX, dy = y[i] - meanY;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    if (!(sxx > 0) || !(syy > 0))
+    if (!(x.SumOfSquares > 0) || !(y.SumOfSquares > 0))
         return MissingCorrelation(n, MissingReason::NoSpread);
+    double products = 0;
+    for (int i = 0; i < n; ++i)
+        products += x.Values[std::size_t(i)] * y.Values[std::size_t(i)];
     TCorrelationResult result;
     result.N = n;
-    result.R = std::clamp(double(sxy / std::sqrt(sxx * syy)), -1.0, 1.0);
+    result.R = std::clamp(products / std::sqrt(x.SumOfSquares * y.SumOfSquares), -1.0, 1.0);
     const double rest = 1 - result.R * result.R;
     result.P = rest > 0 ? TwoSidedTP(result.R * std::sqrt((n - 2) / rest), n - 2) : 0.0;
     return result;
+}
+
+TCorrelationResult PearsonCorrelation(const std::vector<double>& x, const std::vector<double>& y)
+{
+    if (x.size() < 3)
+        return MissingCorrelation(int(x.size()), MissingReason::TooFewPairs);
+    return PearsonCorrelation(Centre(x), Centre(y));
 }
 
 TCorrelationResult SpearmanCorrelation(const std::vector<double>& x, const std::vector<double>& y)

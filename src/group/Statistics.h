@@ -76,6 +76,14 @@ double TieSum(const std::vector<double>& values);
 
 // Over the pairs (x[i], y[i]); both vectors hold only complete pairs.
 TCorrelationResult PearsonCorrelation(const std::vector<double>& x, const std::vector<double>& y);
+// Values less their mean, with the sum of their squares: a variable that is
+// correlated with many others over the same cases is centred once.
+struct TCentredValues {
+    std::vector<double> Values;
+    double SumOfSquares = 0;
+};
+TCentredValues Centre(const std::vector<double>& values);
+TCorrelationResult PearsonCorrelation(const TCentredValues& x, const TCentredValues& y);
 // Pearson's r of the mid-ranks; p from t with n - 2 df (ties allowed).
 TCorrelationResult SpearmanCorrelation(const std::vector<double>& x, const std::vector<double>& y);
 

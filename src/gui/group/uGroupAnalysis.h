@@ -14,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 class TGroupSelectionBox;
 
 // What the windows of the group analyses share: the choice of cases, whether
@@ -58,7 +59,7 @@ private:
     QPlainTextEdit* memNotes;
     QPushButton* btReport;
     QPushButton* btClose;
-    class QVBoxLayout* Layout;
+    QVBoxLayout* Layout;
 
     void FormShow();
     void btComputeClick();

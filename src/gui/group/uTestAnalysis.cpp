@@ -78,7 +78,7 @@ QList<TAnalysisTable> TdlgTestAnalysis::ReportTables() const
 
 void TdlgTestAnalysis::btWriteReliabilitiesClick()
 {
-    if (!Analysis || !Shown()) {
+    if (!Analysis) {
         Dialogs().Inform(QStringLiteral("Bitte berechnen Sie zuerst die Testanalyse."));
         return;
     }
