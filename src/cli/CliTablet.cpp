@@ -4,6 +4,7 @@
 #include "settings/tools.h"
 #include "tablet/CertificateAuthority.h"
 #include "tablet/TabletServer.h"
+#include "tablet/TabletSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,20 +28,10 @@ void Progress(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().
 
 QString StateText(const TTabletServer& server)
 {
-    const TTabletProgress progress = server.Session().Progress();
-    const QString answered = QStringLiteral("%1 von %2 beantwortet").arg(progress.Answered).arg(progress.Total);
-    switch (server.State()) {
-    case TDeviceState::Waiting: return QStringLiteral("Warte auf das Gerät");
-    case TDeviceState::Connected:
-        return QStringLiteral("Verbunden mit %1, %2, Situation %3 von %4")
-            .arg(server.DeviceAddress().toString(), answered)
-            .arg(progress.Situation)
-            .arg(progress.SituationCount);
-    case TDeviceState::Paused: return QStringLiteral("Pause, %1").arg(answered);
-    case TDeviceState::Finished: return QStringLiteral("Fertig, %1").arg(answered);
-    case TDeviceState::Ended: return QStringLiteral("Beendet, %1").arg(answered);
-    }
-    return {};
+    const QString state = TabletStateText(server);
+    return server.State() == TDeviceState::Waiting
+               ? state
+               : QStringLiteral("%1, %2").arg(state, TabletProgressText(server.Session().Progress()));
 }
 
 #ifdef Q_OS_UNIX
@@ -73,19 +64,20 @@ int RunTabletSession(const TTabletCliChoices& choices)
     for (const QString& error : errors)
         Progress(error);
 
-    TTabletServerOptions options;
-    options.Address = choices.Address.isEmpty() ? DefaultTabletAddress() : QHostAddress(choices.Address);
-    if (options.Address.isNull())
-        throw EMerlaError(QStringLiteral("Ungültige Adresse: %1").arg(choices.Address));
-    options.Port = choices.Port;
-    if (!choices.Http)
-        options.Tls = TCertificateAuthority::InFolder(TCertificateAuthority::DefaultFolder())
-                          .ServerConfiguration(options.Address);
+    TTabletSettings settings;
+    if (!choices.Address.isEmpty()) {
+        settings.Address = QHostAddress(choices.Address);
+        if (settings.Address.isNull())
+            throw EMerlaError(QStringLiteral("Ungültige Adresse: %1").arg(choices.Address));
+    }
+    settings.Port = choices.Port;
+    settings.Http = choices.Http;
+    const TTabletServerOptions options = settings.ServerOptions();
 
     TTabletServer server(*session.Data, options);
     server.Start();
     if (choices.Http)
-        Progress(QStringLiteral("Achtung: ohne HTTPS gehen die Antworten unverschlüsselt durch das Netz."));
+        Progress(UnencryptedWarning);
     const QJsonObject line{
         {QStringLiteral("url"), server.PairingUrl().toString()},
         {QStringLiteral("address"), options.Address.toString()},

@@ -2,7 +2,8 @@
 
 // The commands of the main window's short selection and which of them show
 // for a case state: without a case only creating, opening and ending; with a
-// case the case commands; the free criteria only when free slots are on.
+// case the case commands; the free criteria only when free slots are on;
+// the questionnaire on a second device only while items are unanswered.
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ enum class TShortCommand {
     Anonymise = 5,
     AnswersToReport = 6,
     Quit = 7,
+    SecondDevice = 8,
 };
 
 struct TShortSelectionEntry {
@@ -26,4 +28,4 @@ struct TShortSelectionEntry {
 };
 
 // The entries for caseState 0 (no case) or 1 (a case is open), in table order.
-QList<TShortSelectionEntry> ShortSelectionEntries(int caseState, bool freeSlotsEnabled);
+QList<TShortSelectionEntry> ShortSelectionEntries(int caseState, bool freeSlotsEnabled, bool unansweredItems);

@@ -17,19 +17,21 @@ QStringList Captions(const QList<TShortSelectionEntry>& entries)
 
 TEST(ShortSelection, ShowsTheCommandsOfTheCaseState)
 {
-    EXPECT_EQ(Captions(ShortSelectionEntries(0, false)),
+    EXPECT_EQ(Captions(ShortSelectionEntries(0, false, false)),
               QStringList({"Neuen Datensatz anlegen", "Vorhandenen Datensatz öffnen", "Beenden"}));
     // Free slots alone do not bring the free criteria without a case.
-    EXPECT_EQ(ShortSelectionEntries(0, true).size(), 3);
-    EXPECT_EQ(Captions(ShortSelectionEntries(1, false)),
+    EXPECT_EQ(ShortSelectionEntries(0, true, true).size(), 3);
+    EXPECT_EQ(Captions(ShortSelectionEntries(1, false, false)),
               QStringList({"Neuen Datensatz anlegen", "Vorhandenen Datensatz öffnen", "Biographische Angaben",
                            "Itemantworten im Report speichern", "Einzelauswertung", "Anonymisieren", "Beenden"}));
-    const auto all = ShortSelectionEntries(1, true);
-    ASSERT_EQ(all.size(), 8);
-    EXPECT_EQ(all[3].Caption, QStringLiteral("Zusatzkriterien"));
-    EXPECT_EQ(all[3].Command, TShortCommand::FreeCriteria);
-    EXPECT_EQ(all[5].Command, TShortCommand::Evaluation);
-    EXPECT_EQ(all[5].Icon, 3);
+    const auto all = ShortSelectionEntries(1, true, true);
+    ASSERT_EQ(all.size(), 9);
+    EXPECT_EQ(all[2].Caption, QStringLiteral("Fragebogen am Zweitgerät"));
+    EXPECT_EQ(all[2].Command, TShortCommand::SecondDevice);
+    EXPECT_EQ(all[4].Caption, QStringLiteral("Zusatzkriterien"));
+    EXPECT_EQ(all[4].Command, TShortCommand::FreeCriteria);
+    EXPECT_EQ(all[6].Command, TShortCommand::Evaluation);
+    EXPECT_EQ(all[6].Icon, 3);
 }
 
 TEST(AnswerTableau, ColoursEverySecondDimensionGroupYellow)

@@ -79,6 +79,7 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
     takeOverLayout->addWidget(btFromList);
     takeOverLayout->addWidget(btFromCase);
     top->addWidget(takeOver);
+    top->addWidget(BuildAnsweredWhere());
 
     const TClosingButtons closing =
         AddClosingButtons(this, top, QStringLiteral("Über&nehmen"), QStringLiteral("A&bbrechen"));
@@ -101,9 +102,29 @@ TdlgPersData::TdlgPersData(TSession& session, QWidget* parent) : QDialog(parent)
     setTabOrder(rbFemale, edCaseAttrib);
     setTabOrder(edCaseAttrib, btFromList);
     setTabOrder(btFromList, btFromCase);
-    setTabOrder(btFromCase, btOk);
+    setTabOrder(btFromCase, rbHere);
+    setTabOrder(rbHere, rbSecondDevice);
+    setTabOrder(rbSecondDevice, btOk);
     setTabOrder(btOk, btCancel);
 }
+
+QGroupBox* TdlgPersData::BuildAnsweredWhere()
+{
+    gbAnsweredWhere = new QGroupBox(QStringLiteral("Fragebogen beantworten"), this);
+    gbAnsweredWhere->setObjectName(QStringLiteral("gbAnsweredWhere"));
+    auto* layout = new QHBoxLayout(gbAnsweredWhere);
+    rbHere = new QRadioButton(QStringLiteral("&hier"), gbAnsweredWhere);
+    rbHere->setObjectName(QStringLiteral("rbHere"));
+    rbSecondDevice = new QRadioButton(QStringLiteral("am &Zweitgerät"), gbAnsweredWhere);
+    rbSecondDevice->setObjectName(QStringLiteral("rbSecondDevice"));
+    layout->addWidget(rbHere);
+    layout->addWidget(rbSecondDevice);
+    layout->addStretch(1);
+    rbHere->setChecked(true);
+    return gbAnsweredWhere;
+}
+
+bool TdlgPersData::OnSecondDevice() const { return Mode == 0 && rbSecondDevice->isChecked(); }
 
 int TdlgPersData::Execute(TDataClass& target)
 {
@@ -126,6 +147,7 @@ void TdlgPersData::showEvent(QShowEvent* event)
 void TdlgPersData::FormShow()
 {
     edName->setFocus();
+    gbAnsweredWhere->setVisible(Mode == 0);
     switch (Mode) {
     case 0:
         btFromList->setEnabled(true);
@@ -135,6 +157,7 @@ void TdlgPersData::FormShow()
         edDoB->clear();
         edCaseAttrib->clear();
         BioData = TBioRecord{};
+        rbHere->setChecked(true);
         edDoI->setText(FormatDate(QDate::currentDate()));
         edCaseNb->setText(Session.ProposeCaseNumber());
         UpdateSourcePreview();

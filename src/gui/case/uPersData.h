@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +32,10 @@ public:
     void FillPersonFields(const tpPersData& header);
     // The case selection window behind "Aus Liste".
     void SetFileSelection(TFileselection* selection) { FileSelection = selection; }
+
+    // Whether the new case's questionnaire is answered on a second device
+    // rather than here (only asked when a case is created).
+    bool OnSecondDevice() const;
 
     // The dates of the last confirmation.
     QDate BirthDate;
@@ -57,6 +62,9 @@ private:
     QLineEdit* edFileNameEntry;
     QPushButton* btFromList;
     QPushButton* btFromCase;
+    QGroupBox* gbAnsweredWhere;
+    QRadioButton* rbHere;
+    QRadioButton* rbSecondDevice;
     QPushButton* btOk;
     QPushButton* btCancel;
 
@@ -69,4 +77,5 @@ private:
     // In the new-case mode the read-only source field shows the name the new
     // case will get.
     void UpdateSourcePreview();
+    QGroupBox* BuildAnsweredWhere();
 };

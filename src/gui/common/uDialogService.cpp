@@ -61,6 +61,11 @@ QString TWindowDialogService::ChooseDirectory(const QString& caption, const QStr
     return QFileDialog::getExistingDirectory(ActiveParent(), caption, start);
 }
 
+QString TWindowDialogService::ChooseSaveFile(const QString& caption, const QString& start, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(ActiveParent(), caption, start, filter);
+}
+
 int TWindowDialogService::RunModal(QDialog& dialog) { return dialog.exec(); }
 
 void RunHandler(const std::function<void()>& handler)

@@ -37,6 +37,15 @@ public:
     virtual bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) = 0;
     // An existing directory, or empty when the user cancelled.
     virtual QString ChooseDirectory(const QString& caption, const QString& start) = 0;
+    // A file to write, or empty when the user cancelled. Services without a
+    // window cancel.
+    virtual QString ChooseSaveFile(const QString& caption, const QString& start, const QString& filter)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(start);
+        Q_UNUSED(filter);
+        return {};
+    }
     // Shows the dialog modally and returns its result (QDialog::Accepted or
     // QDialog::Rejected).
     virtual int RunModal(QDialog& dialog) = 0;
@@ -56,6 +65,7 @@ public:
     bool AskYesNoDefaultNo(const QString& text, const QString& caption = MessageCaption) override;
     bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
+    QString ChooseSaveFile(const QString& caption, const QString& start, const QString& filter) override;
     int RunModal(QDialog& dialog) override;
 };
 

@@ -24,12 +24,14 @@
 #include "gui/results/uErgebnisse.h"
 #include "gui/settings/uDataDirDialog.h"
 #include "gui/settings/uOptionsForm.h"
+#include "gui/tablet/uTablet.h"
 #include "questionnaire/AnswerTableau.h"
 #include "questionnaire/AnswerTableauModel.h"
 #include "gui/questionnaire/uQuestions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,7 +46,7 @@ namespace {
 
 const QString NoCaseText = QStringLiteral("keine Falldaten gewählt!");
 
-// The short selection's nine pictures; index 7 is never used.
+// The short selection's ten pictures; index 7 is never used.
 QIcon ShortSelectionIcon(int index)
 {
     static const QStyle::StandardPixmap pixmaps[] = {
@@ -57,6 +59,7 @@ QIcon ShortSelectionIcon(int index)
         QStyle::SP_DialogDiscardButton,
         QStyle::SP_FileIcon,
         QStyle::SP_DialogCloseButton,
+        QStyle::SP_DriveNetIcon,
     };
     return QApplication::style()->standardIcon(pixmaps[index]);
 }
@@ -193,6 +196,8 @@ void TMain::CreateMenus()
                              &TMain::OpenFileClick);
     completeQuestions = AddMenuAction(Merla1, QStringLiteral("completeQuestions"),
                                       QStringLiteral("Fragen vervollständigen"), &TMain::completeQuestionsClick);
+    Zweitgeraet1 = AddMenuAction(Merla1, QStringLiteral("Zweitgeraet1"), QStringLiteral("Fragebogen am Zweitgerät"),
+                                 &TMain::Zweitgeraet1Click);
     Grunddatenbearbeiten1 =
         AddMenuAction(Merla1, QStringLiteral("Grunddatenbearbeiten1"),
                       QStringLiteral("&Persönliche Angaben  bearbeiten"), &TMain::Grunddatenbearbeiten1Click);
@@ -365,6 +370,16 @@ TdlgSample& TMain::SampleDialog()
     return Once(dlgSample, [this] { return new TdlgSample(Session, this); });
 }
 
+TdlgTablet& TMain::TabletWindow()
+{
+    if (!dlgTablet) {
+        dlgTablet = new TdlgTablet(Session, this);
+        connect(dlgTablet, &TdlgTablet::AnswersChanged, this, [this] { RunHandler([this] { FollowSecondDevice(); }); });
+        connect(dlgTablet, &TdlgTablet::ContinueOnScreen, this, [this] { RunHandler([this] { ContinueOnScreen(); }); });
+    }
+    return *dlgTablet;
+}
+
 // --- state ---------------------------------------------------------------------------------
 
 void TMain::ShowCaption() { setWindowTitle(CaptionPrefix + GetDataDirectory()); }
@@ -384,7 +399,9 @@ void TMain::ShowCommands()
     for (QAction* action : {Fragebogen1->menuAction(), Auswertung1, Statistik1->menuAction(), Extras1->menuAction(),
                             Grunddatenbearbeiten1, writeTableauToReport, Anonymisieren2})
         action->setEnabled(open);
-    completeQuestions->setEnabled(open && !Session.Data->AnswersComplete());
+    const bool unanswered = open && !Session.Data->AnswersComplete();
+    completeQuestions->setEnabled(unanswered);
+    Zweitgeraet1->setEnabled(unanswered);
 }
 
 void TMain::SetCaseBoxText(QString text)
@@ -409,7 +426,9 @@ void TMain::FillAnswerGrid(bool withAnswers)
 void TMain::FillShortSelection(int state)
 {
     lvShortSelection->clear();
-    for (const TShortSelectionEntry& entry : ShortSelectionEntries(state, Session.Options.FreeSlotsEnabled)) {
+    const bool unanswered = state == 1 && !Session.Data->AnswersComplete();
+    for (const TShortSelectionEntry& entry :
+         ShortSelectionEntries(state, Session.Options.FreeSlotsEnabled, unanswered)) {
         auto* item = new QListWidgetItem(ShortSelectionIcon(entry.Icon), entry.Caption, lvShortSelection);
         item->setData(Qt::UserRole, int(entry.Command));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -444,6 +463,16 @@ void TMain::ApplyLayout()
     sgAnswers->horizontalHeader()->setDefaultSectionSize(width);
     // Column 0 takes what is left, so the tableau fills the grid exactly.
     sgAnswers->setColumnWidth(0, std::max(width, available - width * (columns - 1)));
+}
+
+void TMain::closeEvent(QCloseEvent* event)
+{
+    if (dlgTablet)
+        dlgTablet->close();
+    if (SecondDeviceRunning())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 void TMain::resizeEvent(QResizeEvent* event)
@@ -484,7 +513,10 @@ void TMain::Fragenbeantworten1Click()
     if (PersDataDialog().Execute(*Session.Data) != QDialog::Accepted)
         return;
     SetCaseBoxText(Session.Data->CaseSummary());
-    RunQuestionnaire();
+    if (PersDataDialog().OnSecondDevice())
+        StartSecondDevice();
+    else
+        RunQuestionnaire();
 }
 
 void TMain::OpenFileClick()
@@ -496,7 +528,77 @@ void TMain::OpenFileClick()
     UpdateRecentMenu(true);
 }
 
-void TMain::completeQuestionsClick() { RunQuestionnaire(); }
+void TMain::completeQuestionsClick()
+{
+    RefuseCaseOnSecondDevice();
+    RunQuestionnaire();
+}
+
+void TMain::Zweitgeraet1Click()
+{
+    if (SecondDeviceRunning() && dlgTablet->CasePath() == Session.Data->CaseFilePath()) {
+        dlgTablet->show();
+        dlgTablet->raise();
+        dlgTablet->activateWindow();
+        return;
+    }
+    StartSecondDevice();
+}
+
+bool TMain::SecondDeviceRunning() const { return dlgTablet && dlgTablet->IsRunning(); }
+
+void TMain::RefuseCaseOnSecondDevice() const
+{
+    if (SecondDeviceRunning() && dlgTablet->CasePath() == Session.Data->CaseFilePath())
+        throw EMerlaError(QStringLiteral("Der Fall wird gerade am Zweitgerät beantwortet. Bitte beenden Sie zuerst "
+                                         "den Fragebogen am Zweitgerät."));
+}
+
+void TMain::RefuseWhileSecondDeviceRuns() const
+{
+    if (SecondDeviceRunning())
+        throw EMerlaError(QStringLiteral("Solange der Fragebogen am Zweitgerät läuft, bleiben Optionen, "
+                                         "Datenverzeichnis und Datensätze unverändert. Bitte beenden Sie zuerst den "
+                                         "Fragebogen am Zweitgerät."));
+}
+
+void TMain::StartSecondDevice()
+{
+    if (SecondDeviceRunning())
+        throw EMerlaError(QStringLiteral("Am Zweitgerät wird gerade der Fall %1 beantwortet. Bitte beenden Sie "
+                                         "zuerst diese Sitzung.")
+                              .arg(QFileInfo(dlgTablet->CasePath()).completeBaseName()));
+    // The main window shows the case the session answers, also when the
+    // session cannot be opened (a new case then stays to be answered here).
+    try {
+        TabletWindow().Start();
+    } catch (...) {
+        SetCaseState(1);
+        throw;
+    }
+    SetCaseState(1);
+}
+
+void TMain::FollowSecondDevice()
+{
+    if (CaseState != 1 || Session.Data->CaseFilePath() != dlgTablet->CasePath())
+        return;
+    Session.Data->Answers = dlgTablet->Answers();
+    FillAnswerGrid(true);
+    ShowCommands();
+}
+
+// The session's answers are saved; the dialog goes on at the next item of
+// that case, whichever case the main window showed meanwhile.
+void TMain::ContinueOnScreen()
+{
+    const QString path = dlgTablet->CasePath();
+    if (CaseState != 1 || Session.Data->CaseFilePath() != path) {
+        Session.OpenCase(QFileInfo(path).fileName());
+        SetCaseState(1);
+    }
+    RunQuestionnaire();
+}
 
 // Whether the run was completed or stopped, the case file holds what was
 // answered, and the window shows it.
@@ -529,6 +631,7 @@ void TMain::Grunddatenbearbeiten1Click()
 
 void TMain::WithCaseLocked(const std::function<void()>& edit)
 {
+    RefuseCaseOnSecondDevice();
     TCaseLock lock;
     lock.Acquire(Session.Data->CaseFilePath());
     edit();
@@ -546,8 +649,10 @@ void TMain::writeTableauToReportClick()
 
 void TMain::Anonymisieren2Click()
 {
-    Session.Data->AnonymiseCase();
-    Session.Data->CopyOptionsFile(1);
+    WithCaseLocked([this] {
+        Session.Data->AnonymiseCase();
+        Session.Data->CopyOptionsFile(1);
+    });
     Dialogs().Inform(QStringLiteral("Die Daten wurden anonymisiert"));
 }
 
@@ -578,6 +683,7 @@ void TMain::Auswertung1Click()
 
 void TMain::Anonymisieren1Click()
 {
+    RefuseWhileSecondDeviceRuns();
     FileSelectionWindow().Mode = 1;
     Dialogs().RunModal(FileSelectionWindow());
 }
@@ -596,6 +702,7 @@ void TMain::Reporteanzeigen1Click() { Dialogs().RunModal(ReportSelectionWindow()
 
 void TMain::Optionen1Click()
 {
+    RefuseWhileSecondDeviceRuns();
     if (Dialogs().RunModal(OptionsWindow()) != QDialog::Accepted)
         return;
     Session.Data->ApplyOptions();
@@ -604,6 +711,7 @@ void TMain::Optionen1Click()
 
 void TMain::Verzeichniswechseln1Click()
 {
+    RefuseWhileSecondDeviceRuns();
     DataDirectoryDialog().SetDirectory(GetDataDirectory());
     if (Dialogs().RunModal(DataDirectoryDialog()) != QDialog::Accepted)
         return;
@@ -662,5 +770,6 @@ void TMain::RunShortCommand(TShortCommand command)
     case TShortCommand::Anonymise: Anonymisieren2->trigger(); break;
     case TShortCommand::AnswersToReport: writeTableauToReport->trigger(); break;
     case TShortCommand::Quit: Beenden1->trigger(); break;
+    case TShortCommand::SecondDevice: Zweitgeraet1->trigger(); break;
     }
 }

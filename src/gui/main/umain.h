@@ -34,6 +34,7 @@ class TdlgPairComparison;
 class TdlgPersData;
 class TdlgQuestions;
 class TdlgSample;
+class TdlgTablet;
 class TdlgTestAnalysis;
 class TdlgVarianceAnalysis;
 
@@ -60,6 +61,9 @@ public:
     void UpdateRecentMenu(bool addCurrent);
 
 protected:
+    // Ends a session on the second device first; a session whose answers
+    // cannot be saved keeps the program open.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -80,6 +84,7 @@ private:
     QAction* Fragenbeantworten1 = nullptr;
     QAction* OpenFile = nullptr;
     QAction* completeQuestions = nullptr;
+    QAction* Zweitgeraet1 = nullptr;
     QAction* Grunddatenbearbeiten1 = nullptr;
     QAction* writeTableauToReport = nullptr;
     QAction* Anonymisieren2 = nullptr;
@@ -114,6 +119,7 @@ private:
     TdlgCorrelations* dlgCorrelations = nullptr;
     TdlgEffectSize* dlgEffectSize = nullptr;
     TdlgIpsative* dlgIpsative = nullptr;
+    TdlgTablet* dlgTablet = nullptr;
 
     void CreatePanels();
     void CreateShortSelection();
@@ -141,6 +147,7 @@ private:
     TdlgExport& ExportDialog();
     TdlgNormTables& NormTablesDialog();
     TdlgSample& SampleDialog();
+    TdlgTablet& TabletWindow();
     QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& caption, void (TMain::*handler)());
     void EnableQuestionnaireMenus();
     // The short selection and the menu entries the case state allows.
@@ -154,10 +161,20 @@ private:
     // Runs a window that writes the open case while no other program may
     // write it; a case held elsewhere is refused with its holder's name.
     void WithCaseLocked(const std::function<void()>& edit);
+    // While the second device answers a case, nothing else writes it, and
+    // the options and the data directory stay as the session found them.
+    bool SecondDeviceRunning() const;
+    void RefuseCaseOnSecondDevice() const;
+    void RefuseWhileSecondDeviceRuns() const;
+    void StartSecondDevice();
+    // The open case takes over the answers the second device saved.
+    void FollowSecondDevice();
+    void ContinueOnScreen();
 
     void Fragenbeantworten1Click();
     void OpenFileClick();
     void completeQuestionsClick();
+    void Zweitgeraet1Click();
     void Grunddatenbearbeiten1Click();
     void writeTableauToReportClick();
     void Anonymisieren2Click();

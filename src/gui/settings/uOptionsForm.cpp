@@ -1,6 +1,7 @@
 #include "gui/settings/uOptionsForm.h"
 
 #include "gui/common/uDialogService.h"
+#include "gui/settings/uTabletOptionsPage.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -371,6 +372,11 @@ void TOptionsForm::BuildControls()
     pcOptions->addTab(tsSitOptions, QStringLiteral("Situationen"));
     pcOptions->addTab(tsDimOptions, QStringLiteral("Dimensionen"));
     pcOptions->addTab(tsFreiePlaetze, QStringLiteral("Freie Plätze"));
+    TabletPage = new TTabletOptionsPage;
+    pcOptions->addTab(TabletPage, QStringLiteral("Zweitgerät"));
+    // The page's settings are the user's own: they enable saving beside the
+    // options of the data directory, not as a change of them.
+    connect(TabletPage, &TTabletOptionsPage::Changed, this, [this] { btSave->setEnabled(true); });
     layout->addWidget(pcOptions, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -556,6 +562,7 @@ void TOptionsForm::FormShow()
     // nothing of a cancelled edit survives, even beyond the counts.
     Working->CopyEverything(Session.Options);
     Working->Assign(Session.Options);
+    TabletPage->ShowSettings();
     SetModified(false);
     ShowCopy();
     pcOptions->setCurrentWidget(tsBasicOptions);
@@ -591,7 +598,7 @@ void TOptionsForm::ShowCopy()
 void TOptionsForm::SetModified(bool flag)
 {
     IsModified = flag;
-    btSave->setEnabled(flag);
+    btSave->setEnabled(flag || TabletPage->Modified());
 }
 
 // --- edits ---------------------------------------------------------------------
@@ -758,12 +765,18 @@ void TOptionsForm::btSaveClick()
 {
     if (!CommitPendingEdits())
         return;
-    if (!IsModified || !Working->Validate() || !ConfirmLayoutChange())
+    if (!IsModified && !TabletPage->Modified())
         return;
-    // The file first: if it cannot be written, the window stays open with
-    // every edit, and the global settings are not touched.
-    Working->WriteOptions();
-    Session.Options.Assign(*Working);
+    if (IsModified) {
+        if (!Working->Validate() || !ConfirmLayoutChange())
+            return;
+        // The file first: if it cannot be written, the window stays open
+        // with every edit, and the global settings are not touched.
+        Working->WriteOptions();
+        Session.Options.Assign(*Working);
+    }
+    if (TabletPage->Modified())
+        TabletPage->SaveSettings();
     accept();
 }
 

@@ -17,10 +17,12 @@ class QWidget;
 class TSituationModel;
 class TDimensionModel;
 class TFreeSlotModel;
+class TTabletOptionsPage;
 
 // The options window: edits a private working copy of the settings (switches,
 // counts, every text and item character, the free slots) and writes it to
-// the options file of the data directory only when the user saves.
+// the options file of the data directory only when the user saves. Its
+// last page holds the user's settings of the second device.
 class TOptionsForm : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +48,7 @@ private:
     QWidget* tsSitOptions = nullptr;
     QWidget* tsDimOptions = nullptr;
     QWidget* tsFreiePlaetze = nullptr;
+    TTabletOptionsPage* TabletPage = nullptr;
     QCheckBox* cbBipolar = nullptr;
     QCheckBox* cbKriminell = nullptr;
     QLineEdit* meFaktor = nullptr;

@@ -18,6 +18,7 @@
 #include "gui/main/uStartup.h"
 #include "gui/settings/uDataDirDialog.h"
 #include "support/ui/WindowTestSupport.h"
+#include "tablet/TabletSettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -577,6 +578,11 @@ protected:
         SavedDirectory = QDir::currentPath();
         QDir::setCurrent(Root + QStringLiteral("/cwd"));
         SetDataDirectory(Data);
+        // A questionnaire offered to a second device stays on this machine.
+        TTabletSettings loopback;
+        loopback.Address = QHostAddress(QHostAddress::LocalHost);
+        loopback.Port = 0;
+        loopback.Save();
 
         ExpectCasesReadBeforeTheRun();
     }

@@ -72,8 +72,8 @@ TEST_F(MainWindowTest, StartsWithoutACaseAndOnlyTheFixedEntries)
     TMain main(Session());
     EXPECT_EQ(main.windowTitle(), TMain::CaptionPrefix + WithoutSeparator(DataDir.Path()));
     EXPECT_EQ(CaseBoxText(main), QStringLiteral("keine Falldaten gewählt!"));
-    EXPECT_EQ(main.RecentBase, 7);
-    EXPECT_EQ(FirstMenuCaptions(main).size(), 7);
+    EXPECT_EQ(main.RecentBase, 8);
+    EXPECT_EQ(FirstMenuCaptions(main).size(), 8);
     EXPECT_EQ(ShortSelection(main),
               QStringList({"Neuen Datensatz anlegen", "Vorhandenen Datensatz öffnen", "Beenden"}));
     for (const char* name :
@@ -132,13 +132,13 @@ TEST_F(MainWindowTest, ARecentEntryOpensItsCaseAndMovesToTheTop)
     AddRecentFile(DataDir.File(QStringLiteral("012wpre.itm")));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
-    ASSERT_EQ(FirstMenuCaptions(main).mid(7),
+    ASSERT_EQ(FirstMenuCaptions(main).mid(main.RecentBase),
               QStringList({DataDir.File(QStringLiteral("007mpre.itm")), DataDir.File(QStringLiteral("012wpre.itm"))}));
 
-    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(8)->trigger();
+    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(main.RecentBase + 1)->trigger();
     EXPECT_EQ(main.CaseState, 1);
     EXPECT_EQ(Session().Data->PersData.FileName, QStringLiteral("012wpre.itm"));
-    EXPECT_EQ(FirstMenuCaptions(main).mid(7),
+    EXPECT_EQ(FirstMenuCaptions(main).mid(main.RecentBase),
               QStringList({DataDir.File(QStringLiteral("012wpre.itm")), DataDir.File(QStringLiteral("007mpre.itm"))}));
     EXPECT_EQ(CaseBoxText(main).toStdString(),
               Session().Data->CaseSummary().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
@@ -158,9 +158,9 @@ TEST_F(MainWindowTest, RecentEntriesOutsideTheDataDirectoryOrGoneAreRefused)
     const QList<QAction*> entries = Find<QMenu>(&main, QStringLiteral("Merla1"))->actions();
 
     ScriptedDialogs().ExpectInform(QStringLiteral("Bitte wechseln Sie zuerst das Datenverzeichnis!"), MessageCaption);
-    entries.at(7)->trigger();
+    entries.at(main.RecentBase)->trigger();
     ScriptedDialogs().ExpectInform(QStringLiteral("Die gewählte Datei ist nicht vorhanden!"), MessageCaption);
-    entries.at(8)->trigger();
+    entries.at(main.RecentBase + 1)->trigger();
     EXPECT_EQ(main.CaseState, 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, EveryEntryOfGroupEvaluationAndExtrasOpensItsWindow)
     CopyFixtureCase(QStringLiteral("007mpre.itm"));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
-    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
+    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(main.RecentBase)->trigger();
     const std::map<QString, QString> windows = {
         {"Testanalyse", "dlgTestAnalysis"},          {"Mittelwerte, Normen", "dlgNormTables"},
         {"Stichprobencharakteristik", "dlgSample"},  {"Paarvergleiche", "dlgPairComparison"},
@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, TheAnswersGoToTheReportWithTheirColours)
     CopyFixtureCase(QStringLiteral("007mpre.itm"));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
-    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
+    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(main.RecentBase)->trigger();
 
     ScriptedDialogs().ExpectInform(QStringLiteral("Die Itemantworten wurden in den Report geschrieben"),
                                    MessageCaption);
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, AnonymisingWritesTheCaseAndTheOptionsBeside)
     CopyFixtureCase(QStringLiteral("007mpre.itm"));
     AddRecentFile(DataDir.File(QStringLiteral("007mpre.itm")));
     TMain main(Session());
-    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(7)->trigger();
+    Find<QMenu>(&main, QStringLiteral("Merla1"))->actions().at(main.RecentBase)->trigger();
     Session().Options.WriteOptions();
 
     ScriptedDialogs().ExpectInform(QStringLiteral("Die Daten wurden anonymisiert"), MessageCaption);
@@ -330,7 +330,7 @@ TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelectio
     EXPECT_EQ(AnswersOnDisk(QStringLiteral("001wpre.itm")), expected);
     EXPECT_FALSE(QFile::exists(TCaseLock::LockPathOf(DataDir.File(QStringLiteral("001wpre.itm")))));
     // A case just created is not a recent file yet.
-    EXPECT_EQ(FirstMenuCaptions(main).size(), 7);
+    EXPECT_EQ(FirstMenuCaptions(main).size(), 8);
 
     ScriptedDialogs().ExpectModal(QStringLiteral("Fileselection"), [](QDialog& d) {
         auto* list = Find<QTreeWidget>(&d, QStringLiteral("lvFiles"));

@@ -16,6 +16,7 @@ const char* KindName(TScriptedDialogs::TKind kind)
     case TScriptedDialogs::TKind::YesNoDefaultNo: return "yes/no question with No preset";
     case TScriptedDialogs::TKind::OkCancel: return "ok/cancel question";
     case TScriptedDialogs::TKind::Directory: return "directory picker";
+    case TScriptedDialogs::TKind::SaveFile: return "file chooser";
     case TScriptedDialogs::TKind::Modal: return "modal dialog";
     }
     return "?";
@@ -51,7 +52,14 @@ void TScriptedDialogs::ExpectOkCancel(const QString& text, bool ok, const QStrin
 void TScriptedDialogs::ExpectDirectory(const QString& chosen)
 {
     TExpectation expectation{TKind::Directory};
-    expectation.Directory = chosen;
+    expectation.Chosen = chosen;
+    Expected.push_back(expectation);
+}
+
+void TScriptedDialogs::ExpectSaveFile(const QString& caption, const QString& chosen)
+{
+    TExpectation expectation{TKind::SaveFile, caption};
+    expectation.Chosen = chosen;
     Expected.push_back(expectation);
 }
 
@@ -123,7 +131,13 @@ bool TScriptedDialogs::AskOkCancel(const QString& text, const QString& caption)
 QString TScriptedDialogs::ChooseDirectory(const QString& caption, const QString&)
 {
     TExpectation taken;
-    return Take(TKind::Directory, caption, QString(), taken) ? taken.Directory : QString();
+    return Take(TKind::Directory, caption, QString(), taken) ? taken.Chosen : QString();
+}
+
+QString TScriptedDialogs::ChooseSaveFile(const QString& caption, const QString&, const QString&)
+{
+    TExpectation taken;
+    return Take(TKind::SaveFile, caption, QString(), taken) ? taken.Chosen : QString();
 }
 
 int TScriptedDialogs::RunModal(QDialog& dialog)

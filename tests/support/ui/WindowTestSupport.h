@@ -24,7 +24,7 @@
 // the test and returns the cancelling answer, so nothing ever blocks.
 class TScriptedDialogs : public TDialogService {
 public:
-    enum class TKind { Inform, Error, YesNo, YesNoDefaultNo, OkCancel, Directory, Modal };
+    enum class TKind { Inform, Error, YesNo, YesNoDefaultNo, OkCancel, Directory, SaveFile, Modal };
 
     // Message texts are compared exactly; captions only when given.
     void ExpectInform(const QString& text, const QString& caption = QString());
@@ -34,6 +34,8 @@ public:
     void ExpectYesNoDefaultNo(const QString& text, bool yes, const QString& caption = QString());
     void ExpectOkCancel(const QString& text, bool ok, const QString& caption = QString());
     void ExpectDirectory(const QString& chosen);
+    // A file chooser for writing whose caption is text; chosen is its answer.
+    void ExpectSaveFile(const QString& caption, const QString& chosen);
     // The dialog with this objectName is shown (showEvent runs), then drive
     // works it like a user (clicks, keys). If it is still open afterwards it
     // is closed with Rejected. RunModal returns the dialog's result.
@@ -50,6 +52,7 @@ public:
     bool AskYesNoDefaultNo(const QString& text, const QString& caption = MessageCaption) override;
     bool AskOkCancel(const QString& text, const QString& caption = MessageCaption) override;
     QString ChooseDirectory(const QString& caption, const QString& start) override;
+    QString ChooseSaveFile(const QString& caption, const QString& start, const QString& filter) override;
     int RunModal(QDialog& dialog) override;
 
 private:
@@ -58,7 +61,7 @@ private:
         QString Text;  // message text, or objectName of a modal dialog
         QString Caption;
         bool Answer = false;
-        QString Directory;
+        QString Chosen;  // the directory or file a picker returns
         std::function<void(QDialog&)> Drive;
     };
     std::deque<TExpectation> Expected;
