@@ -23,10 +23,12 @@ TTabletOptionsPage::TTabletOptionsPage(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("tsTablet"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     layout->addLayout(form);
 
     cbAddress = new QComboBox(this);
     cbAddress->setObjectName(QStringLiteral("cbAddress"));
+    cbAddress->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* addressLabel = new QLabel(QStringLiteral("&Adresse:"), this);
     addressLabel->setBuddy(cbAddress);
     form->addRow(addressLabel, cbAddress);

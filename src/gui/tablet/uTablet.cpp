@@ -58,11 +58,12 @@ TdlgTablet::TdlgTablet(TSession& session, QWidget* parent) : QDialog(parent), Se
     setWindowModality(Qt::NonModal);
 
     auto* top = new QVBoxLayout(this);
-    auto* explanation = new QLabel(QStringLiteral("Bitte lassen Sie die Testperson diesen Code mit der Kamera des "
-                                                  "Tablets scannen oder die Adresse im Browser eingeben."),
-                                   this);
-    explanation->setWordWrap(true);
-    top->addWidget(explanation);
+    lblHint = new QLabel(QStringLiteral("Bitte lassen Sie die Testperson diesen Code mit der Kamera des Tablets "
+                                        "scannen oder die Adresse im Browser eingeben."),
+                         this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setWordWrap(true);
+    top->addWidget(lblHint);
 
     imgQrCode = new QLabel(this);
     imgQrCode->setObjectName(QStringLiteral("imgQrCode"));
@@ -218,6 +219,7 @@ void TdlgTablet::ShowState()
 void TdlgTablet::ShowCode()
 {
     const QUrl url = Server->PairingUrl();
+    lblHint->setVisible(!url.isEmpty());
     if (url.isEmpty()) {
         imgQrCode->setPixmap(QPixmap());
         imgQrCode->setText(!IsRunning()         ? QStringLiteral("Die Sitzung ist beendet.")

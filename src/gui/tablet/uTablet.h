@@ -56,6 +56,7 @@ private:
     std::unique_ptr<TTabletServer> Server;
     QString SessionCase;
 
+    QLabel* lblHint = nullptr;
     QLabel* imgQrCode = nullptr;
     QLabel* lblAddress = nullptr;
     QLabel* lblWarning = nullptr;

@@ -7,7 +7,9 @@
 #include "gui/case/uCopyBioDataDlg.h"
 #include "gui/case/uFileGenderSelection.h"
 #include "gui/main/umain.h"
-#include "support/ui/WindowTestSupport.h"
+#include "gui/tablet/uTablet.h"
+#include "support/ui/CaseWindowSupport.h"
+#include "tablet/TabletSettings.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -229,6 +231,30 @@ TEST_F(AccessibilityTest, TheMainWindowReadsWhichCaseIsOpen)
         ExpectReadable(main);
     }
     EXPECT_EQ(Description(main, QStringLiteral("memPersData")), QStringLiteral("Geöffneter Fall"));
+}
+
+TEST_F(AccessibilityTest, TheSecondDeviceWindowReadsItsStateAndNamesItsControls)
+{
+    TTabletSettings loopback;
+    loopback.Address = QHostAddress(QHostAddress::LocalHost);
+    loopback.Port = 0;
+    loopback.Save();
+    MakeOpenCase(Session(), QStringLiteral("004wtab.itm"));
+    TMain main(Session());
+    main.show();
+    main.SetCaseState(1);
+    Find<QAction>(&main, QStringLiteral("Zweitgeraet1"))->trigger();
+    auto* window = Find<TdlgTablet>(&main, QStringLiteral("dlgTablet"));
+    {
+        SCOPED_TRACE("waiting for the device");
+        ExpectReadable(*window);
+    }
+    Click(window, QStringLiteral("btPause"));
+    {
+        SCOPED_TRACE("paused");
+        ExpectReadable(*window);
+    }
+    EXPECT_EQ(Description(*window, QStringLiteral("lblState")), QStringLiteral("Zustand"));
 }
 
 TEST_F(AccessibilityTest, TheQuestionnaireReadsItsSituationAndItem)

@@ -1,5 +1,6 @@
 #include "gui/settings/uOptionsForm.h"
-#include "support/ui/WindowTestSupport.h"
+#include "support/ui/CaseWindowSupport.h"
+#include "tablet/TabletSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -637,6 +639,63 @@ TEST_F(OptionsFormTest, AFailedBackupLeavesTheOptionsFileAsItWas)
     EXPECT_EQ(QDialog::Rejected, result);
     EXPECT_EQ(before, Written());
     EXPECT_FALSE(Session().Options.Criminal);
+}
+
+// --- the second device ----------------------------------------------------------
+
+TEST_F(OptionsFormTest, TheSecondDevicesSettingsAreTheUsersAndLeaveTheOptionsFileAlone)
+{
+    TOptionsForm form(Session());
+    const int result = Run(form, [&](QDialog& d) {
+        auto* address = Find<QComboBox>(&d, QStringLiteral("cbAddress"));
+        ShowPageOf(d, address);
+        EXPECT_TRUE(address->currentText().startsWith(QStringLiteral("automatisch (")));
+        EXPECT_EQ(Find<QSpinBox>(&d, QStringLiteral("sePort"))->value(), 8421);
+        EXPECT_FALSE(Find<QLabel>(&d, QStringLiteral("lblHttpWarning"))->isVisibleTo(&d));
+        address->setCurrentIndex(address->findData(QStringLiteral("127.0.0.1")));
+        Find<QSpinBox>(&d, QStringLiteral("sePort"))->setValue(9000);
+        EXPECT_TRUE(SaveEnabled(d));
+
+        // Plain HTTP only past the warning; refused, nothing changes.
+        auto* http = Find<QCheckBox>(&d, QStringLiteral("cbHttp"));
+        const QString question = QStringLiteral("Achtung: ohne HTTPS gehen die Antworten unverschlüsselt durch das "
+                                                "Netz. Nur in einem Netz wählen, das nur die Praxis nutzt. Trotzdem "
+                                                "ohne Verschlüsselung anbieten?");
+        ScriptedDialogs().ExpectYesNoDefaultNo(question, false);
+        http->click();
+        EXPECT_FALSE(http->isChecked());
+        ScriptedDialogs().ExpectYesNoDefaultNo(question, true);
+        http->click();
+        EXPECT_TRUE(http->isChecked());
+        EXPECT_TRUE(Find<QLabel>(&d, QStringLiteral("lblHttpWarning"))->isVisibleTo(&d));
+        SavePicture(d, QStringLiteral("options-second-device"));
+        Click(&d, QStringLiteral("btSave"));
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(Exists("optio.dll"));
+    const TTabletSettings saved = TTabletSettings::Load();
+    EXPECT_EQ(saved.Address, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(saved.Port, 9000);
+    EXPECT_TRUE(saved.Http);
+}
+
+TEST_F(OptionsFormTest, TheAuthoritysCertificateIsExportedNeverItsKey)
+{
+    const QString target = DataDir.File(QStringLiteral("praxis-ca.pem"));
+    TOptionsForm form(Session());
+    Run(form, [&](QDialog& d) {
+        ShowPageOf(d, Find<QPushButton>(&d, QStringLiteral("btExportCa")));
+        ScriptedDialogs().ExpectSaveFile(QStringLiteral("Zertifikat der Zertifizierungsstelle exportieren"), target);
+        ScriptedDialogs().ExpectInform(
+            QStringLiteral("Das Zertifikat wurde nach %1 geschrieben.").arg(QDir::toNativeSeparators(target)));
+        Click(&d, QStringLiteral("btExportCa"));
+        // Exporting changes no setting.
+        EXPECT_FALSE(SaveEnabled(d));
+        Click(&d, QStringLiteral("btCancel"));
+    });
+    const QByteArray pem = DataDir.Read(QStringLiteral("praxis-ca.pem"));
+    EXPECT_TRUE(pem.startsWith("-----BEGIN CERTIFICATE-----"));
+    EXPECT_FALSE(pem.contains("PRIVATE KEY"));
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TEST_F(TabletWindowTest, TheDeviceAnswersTheTableauFollowsAndTheDialogGoesOn)
     EXPECT_TRUE(Find<QLabel>(Window(), QStringLiteral("lblWarning"))->isVisibleTo(Window()));
     EXPECT_EQ(Text(QStringLiteral("lblState")), QStringLiteral("Warte auf das Gerät"));
     EXPECT_EQ(Text(QStringLiteral("lblProgress")), QStringLiteral("0 von 12 beantwortet, Situation 1 von 2"));
+    SavePicture(*Window(), QStringLiteral("tablet-waiting"));
 
     TDevice device;
     EXPECT_EQ(device.Pair(Address()), 303);
@@ -189,6 +190,8 @@ TEST_F(TabletWindowTest, TheDeviceAnswersTheTableauFollowsAndTheDialogGoesOn)
 
     EXPECT_EQ(Text(QStringLiteral("lblProgress")), QStringLiteral("2 von 12 beantwortet, Situation 1 von 2"));
     EXPECT_EQ(Find<QProgressBar>(Window(), QStringLiteral("pbProgress"))->value(), 2);
+    SavePicture(*Window(), QStringLiteral("tablet-connected"));
+    SavePicture(main, QStringLiteral("tablet-main"));
     EXPECT_EQ(GridText(1, 1), QStringLiteral("2"));
     EXPECT_EQ(GridText(1, 2), QStringLiteral("3"));
     EXPECT_EQ(AnswersOnDisk()[1][1][1], 2);
