@@ -342,7 +342,7 @@ TEST_F(CaseWorkTest, ANewCaseIsAnsweredByKeysSavedAndReopenedFromTheCaseSelectio
         Click(&d, QStringLiteral("btOk"));
     });
     Trigger(main, QStringLiteral("OpenFile"));
-    EXPECT_EQ(FirstMenuCaptions(main).value(7), DataDir.File(QStringLiteral("001wpre.itm")));
+    EXPECT_EQ(FirstMenuCaptions(main).value(main.RecentBase), DataDir.File(QStringLiteral("001wpre.itm")));
     QStringList recent;
     ReadRecentFiles(recent);
     EXPECT_EQ(recent.value(0), DataDir.File(QStringLiteral("001wpre.itm")));
