@@ -19,7 +19,9 @@
 #include "gui/questionnaire/uQuestions.h"
 #include "gui/results/uErgebnisse.h"
 #include "gui/settings/uOptionsForm.h"
+#include "gui/tablet/uTablet.h"
 #include "session/Session.h"
+#include "tablet/TabletSettings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -176,6 +178,21 @@ int main(int argc, char** argv)
             pages->setCurrentIndex(2);
         ok &= Save(options, out, QStringLiteral("options-window"));
         options.hide();
+
+        // The last situation offered to a tablet on this computer's own
+        // address; the answers are given back afterwards.
+        const tpAnswers answers = session.Data->Answers;
+        const int last = session.Data->GetSituationCount();
+        for (auto& dimension : session.Data->Answers[last])
+            dimension.fill(NotAnswered);
+        TTabletSettings loopback;
+        loopback.Address = QHostAddress(QHostAddress::LocalHost);
+        loopback.Save();
+        TdlgTablet tablet(session, &main);
+        tablet.Start();
+        ok &= Save(tablet, out, QStringLiteral("second-device"));
+        tablet.close();
+        session.Data->Answers = answers;
 
         // Last: the run takes the case's lock and is left unanswered.
         TdlgQuestions questions(session, &main);
