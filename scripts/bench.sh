@@ -125,6 +125,12 @@ if answer_bench in rows:
     # test person waits on the wall clock, so real time counts here.
     real = rows[answer_bench][0]
     targets[answer_bench] = ("< 50 ms", show(real), real < 50e6)
+for name in order:
+    if name.startswith("BM_TabletAnswerPostedSavedConfirmed"):
+        # An answer the second device posts, to its confirmation with the case
+        # file saved in between: the test person waits on the wall clock too.
+        real = rows[name][0]
+        targets[name] = ("<= 50 ms", show(real), real <= 50e6)
 
 # The start of the program to its first painted main window against a Qt
 # main window with one label: started processes (what a user waits for, wall

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (chromium: the
 # browser tests of the reports and the tablet page; Qt's HTTP server,
-# libqrencode and OpenSSL: the questionnaire on a second device), but only
-# those that are missing,
+# libqrencode and OpenSSL: the questionnaire on a second device; NSS's tools:
+# the page test trusts the installation's authority), but only those that are
+# missing,
 # so a prepared machine is not slowed down by apt on every run.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev libfontconfig-dev
           libgtest-dev libgmock-dev libboost-math-dev qt6-translations-l10n chromium
-          qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libssl-dev "$@")
+          qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libssl-dev libnss3-tools "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
