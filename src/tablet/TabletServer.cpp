@@ -303,8 +303,17 @@ THttpResponse TTabletServer::Handle(const THttpRequest& request)
     const bool get = request.Method == "GET";
     if (path.startsWith(QStringLiteral("/p/")))
         return get ? Pair(request, path.mid(3).toLatin1()) : THttpResponse::Text(405, QStringLiteral("Methode nicht erlaubt"));
-    if (path == QStringLiteral("/") || path == QStringLiteral("/app.js") || path == QStringLiteral("/style.css"))
-        return get ? Asset(path) : THttpResponse::Text(405, QStringLiteral("Methode nicht erlaubt"));
+    if (path == QStringLiteral("/") || path == QStringLiteral("/app.js") || path == QStringLiteral("/style.css")) {
+        if (!get)
+            return THttpResponse::Text(405, QStringLiteral("Methode nicht erlaubt"));
+        // The device's page loaded afresh (a reload, a lost tab opened
+        // again) goes on at the first unanswered item.
+        if (path == QStringLiteral("/") && HasSessionCookie(request)) {
+            Run->ToFirstUnanswered();
+            Q_EMIT Changed();
+        }
+        return Asset(path);
+    }
     if (!path.startsWith(QStringLiteral("/api/")))
         return THttpResponse::Text(404, QStringLiteral("Nicht gefunden"));
 

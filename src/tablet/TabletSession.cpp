@@ -69,6 +69,12 @@ bool TTabletSession::Back()
     return true;
 }
 
+void TTabletSession::ToFirstUnanswered()
+{
+    if (CurrentState == TTabletState::Running)
+        Run->Reset();
+}
+
 void TTabletSession::Pause()
 {
     if (CurrentState == TTabletState::Running)

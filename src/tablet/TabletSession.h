@@ -64,6 +64,9 @@ public:
     TAnswerOutcome Answer(const QString& itemId, int value);
     // One item back, as "Zurück" does; false when not running.
     bool Back();
+    // Back to the first unanswered item, where a page loaded afresh goes on
+    // (the steps back of the page before are forgotten).
+    void ToFirstUnanswered();
     void Pause();
     void Resume();
     // Saves what was answered, as "Abbrechen" does, and gives the case free.

@@ -345,6 +345,9 @@ TEST_F(TabletPageTest, AReloadGoesOnAtTheFirstUnansweredItem)
     WaitForPage([](const TPageView& view) { return view.Shows({1, 1, 1}) && view.Settled(); }, "the first item");
     std::vector<TItemPos> given;
     AnswerByTapping(given, 0, 4);
+    // A step back before the reload is forgotten by it.
+    Tap(QStringLiteral("#back"));
+    WaitForPage([](const TPageView& view) { return view.Shows({1, 2, 1}) && view.Settled(); }, "the item before");
 
     const QByteArray before = FileBytes();
     Reload();

@@ -64,7 +64,7 @@ TEST_F(TabletServerTest, ADeviceAnswersTheWholeQuestionnaireAndEveryAnswerIsOnDi
     EXPECT_EQ(Raw(RawRequest("GET", "/api/state")).Status, 0);
 }
 
-TEST_F(TabletServerTest, BackReloadAndAStaleAnswerLoseNothing)
+TEST_F(TabletServerTest, BackAStaleAnswerAndAReloadLoseNothing)
 {
     StartServer();
     Pair();
@@ -78,12 +78,20 @@ TEST_F(TabletServerTest, BackReloadAndAStaleAnswerLoseNothing)
     const QByteArray before = FileBytes();
     EXPECT_EQ(Answer(QStringLiteral("1-1-3"), 1).Status, 400);
     EXPECT_EQ(FileBytes(), before);
-    // A reload asks for the state again and goes on where the session is.
-    const QJsonObject state = JsonOf(Get(QStringLiteral("/api/state")));
-    EXPECT_EQ(state.value(QStringLiteral("id")).toString(), QStringLiteral("1-1-2"));
+    // A poll goes on where the session is; the answer changes the item.
+    EXPECT_EQ(JsonOf(Get(QStringLiteral("/api/state"))).value(QStringLiteral("id")).toString(),
+              QStringLiteral("1-1-2"));
     ASSERT_EQ(Answer(QStringLiteral("1-1-2"), 0).Status, 200);
     EXPECT_EQ(Reread()[1][1][2], 0);
     EXPECT_EQ(Reread()[1][1][1], 2);
+    // Back once more, then the page is loaded afresh: it goes on at the
+    // first unanswered item, with nothing written.
+    ASSERT_EQ(Post(QStringLiteral("/api/back"), "{}").Status, 200);
+    const QByteArray answered = FileBytes();
+    EXPECT_EQ(Get(QStringLiteral("/")).Status, 200);
+    EXPECT_EQ(JsonOf(Get(QStringLiteral("/api/state"))).value(QStringLiteral("id")).toString(),
+              QStringLiteral("1-1-3"));
+    EXPECT_EQ(FileBytes(), answered);
 }
 
 TEST_F(TabletServerTest, AFailedSaveIsShownOnThePageAndToTheExaminerAndNotConfirmed)
