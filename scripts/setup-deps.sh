@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (chromium: the
+# Installs the Debian packages the build and the tests need (lld: faster
+# links of the many test programs; chromium: the
 # browser tests of the reports and the tablet page; Qt's HTTP server,
 # libqrencode and OpenSSL: the questionnaire on a second device; NSS's tools:
 # the page test trusts the installation's authority), but only those that are
@@ -7,7 +8,7 @@
 # so a prepared machine is not slowed down by apt on every run.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev libfontconfig-dev
+packages=(cmake ninja-build g++ lld ccache pkg-config qt6-base-dev qt6-5compat-dev libgl-dev libfontconfig-dev
           libgtest-dev libgmock-dev libboost-math-dev qt6-translations-l10n chromium
           qt6-httpserver-dev qt6-websockets-dev libqrencode-dev libssl-dev libnss3-tools "$@")
 missing=()
