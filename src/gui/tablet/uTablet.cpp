@@ -69,7 +69,6 @@ TdlgTablet::TdlgTablet(TSession& session, QWidget* parent) : QDialog(parent), Se
     imgQrCode->setObjectName(QStringLiteral("imgQrCode"));
     imgQrCode->setAlignment(Qt::AlignCenter);
     imgQrCode->setMinimumSize(300, 300);
-    imgQrCode->setAccessibleName(QStringLiteral("QR-Code der Adresse"));
     top->addWidget(imgQrCode, 1);
 
     lblAddress = NewContentLabel(QStringLiteral("lblAddress"), QStringLiteral("Adresse für das Zweitgerät"), this);
@@ -149,8 +148,7 @@ void TdlgTablet::Start()
 
 void TdlgTablet::CopyOpenCase()
 {
-    // What the main window holds, a new case not yet written included; the
-    // session's first save writes it as the dialog's would.
+    // What the main window holds, a new case not yet written included.
     const TDataClass& open = *Session.Data;
     Case = std::make_unique<TDataClass>(Session.Options);
     Case->DataDirectory = open.DataDirectory;
@@ -220,6 +218,8 @@ void TdlgTablet::ShowCode()
 {
     const QUrl url = Server->PairingUrl();
     lblHint->setVisible(!url.isEmpty());
+    // The picture is named; a text in its place is read as it is.
+    imgQrCode->setAccessibleName(url.isEmpty() ? QString() : QStringLiteral("QR-Code der Adresse"));
     if (url.isEmpty()) {
         imgQrCode->setPixmap(QPixmap());
         imgQrCode->setText(!IsRunning()         ? QStringLiteral("Die Sitzung ist beendet.")

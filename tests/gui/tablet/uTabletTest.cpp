@@ -184,7 +184,11 @@ TEST_F(TabletWindowTest, TheDeviceAnswersTheTableauFollowsAndTheDialogGoesOn)
     TDevice device;
     EXPECT_EQ(device.Pair(Address()), 303);
     EXPECT_EQ(Text(QStringLiteral("lblState")), QStringLiteral("Verbunden mit 127.0.0.1"));
-    EXPECT_TRUE(Find<QLabel>(Window(), QStringLiteral("imgQrCode"))->pixmap().isNull());
+    auto* code = Find<QLabel>(Window(), QStringLiteral("imgQrCode"));
+    EXPECT_TRUE(code->pixmap().isNull());
+    EXPECT_EQ(code->text(), QStringLiteral("Das Gerät ist verbunden."));
+    // A screen reader reads that text, not the name of the picture it replaced.
+    EXPECT_TRUE(code->accessibleName().isEmpty());
     EXPECT_EQ(device.AnswerCurrent(2), QStringLiteral("1-1-1"));
     EXPECT_EQ(device.AnswerCurrent(3), QStringLiteral("1-1-2"));
 
