@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
@@ -233,10 +234,39 @@ QString ErrorFileName()
     return QDir::toNativeSeparators(QStringLiteral("%1/fehler-%2.txt").arg(directory, GetWindowsUserName()));
 }
 
+namespace {
+
+const QString EventTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+
+// An entry of an error list begins with a file name, never with a date and
+// a time. The lines are kept as their bytes, in the file's code page.
+QByteArray LoggedEvents(const QString& path)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d "));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray events;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray bare = line.endsWith('\r') ? line.chopped(1) : line;
+        if (stamp.match(QString::fromLatin1(bare)).hasMatch())
+            events += bare + "\r\n";
+    }
+    return events;
+}
+
+}  // namespace
+
+QString LoggedEventLine(const QString& text)
+{
+    return QDateTime::currentDateTime().toString(EventTimeFormat) + QLatin1Char(' ') + text;
+}
+
 QString WriteErrorFile(const TErrorListClass& list)
 {
     try {
-        SaveFileAtomically(ErrorFileName(), JoinAnsiLines(list));
+        const QString path = ErrorFileName();
+        SaveFileAtomically(path, LoggedEvents(path) + JoinAnsiLines(list));
     } catch (const EMerlaError& failure) {
         return failure.Message();
     }

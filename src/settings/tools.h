@@ -58,9 +58,14 @@ void AddRecentFile(const QString& path);
 class TErrorListClass : public QStringList {};
 int AddError(TErrorListClass& list, const QString& fileName, const QString& message);
 QString ErrorFileName();
-// Writes the list into the error file; the message of the failure, or the
+// Writes the list into the error file, in place of the entries of the
+// report before; logged events stay. The message of the failure, or the
 // empty text when the file was written.
 QString WriteErrorFile(const TErrorListClass& list);
+// A logged event (a pairing of the second device, a refused request) as a
+// line of the error file: its date and time, then the text. Such lines
+// outlive the reports of read errors.
+QString LoggedEventLine(const QString& text);
 // Writes the error file and shows the summary, which says so when the file
 // could not be written; returns the number of entries.
 int ReportErrors(const TErrorListClass& list);

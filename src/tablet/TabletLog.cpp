@@ -2,7 +2,6 @@
 
 #include "settings/tools.h"
 
-#include <QDateTime>
 #include <QFile>
 
 TTabletLog::TTabletLog()
@@ -16,9 +15,8 @@ TTabletLog::~TTabletLog() { Flush(); }
 
 void TTabletLog::Add(const QString& event, const QHostAddress& peer)
 {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     const QString where = peer.isNull() ? QString() : QStringLiteral(" (%1)").arg(peer.toString());
-    Pending.append(QStringLiteral("%1 Zweitgerät: %2%3").arg(time, event, where));
+    Pending.append(LoggedEventLine(QStringLiteral("Zweitgerät: %1%2").arg(event, where)));
     // While the file cannot be written, the oldest lines give way.
     constexpr int MaxPending = 1000;
     if (Pending.size() > MaxPending)

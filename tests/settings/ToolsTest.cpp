@@ -217,11 +217,13 @@ TEST_F(ErrorReportTest, EntriesGoToTheFileAndTheMessage)
                   + QStringLiteral(" gespeichert):\r\n\r\n"
                                    "1m.itm -> Datum ungültig\r\n2w.itm -> Zeile fehlt\r\n"));
 
-    // A later report replaces the file.
+    // A later report replaces the entries; logged events stay.
+    const QString event = LoggedEventLine(QStringLiteral("Zweitgerät: gekoppelt (192.168.1.20)"));
+    Data.Write(QFileInfo(ErrorFile()).fileName(), Data.Read(QFileInfo(ErrorFile()).fileName()) + JoinAnsiLines({event}));
     TErrorListClass second;
     AddError(second, QStringLiteral("3m.itm"), QStringLiteral("leer"));
     EXPECT_EQ(ReportErrors(second), 1);
-    EXPECT_EQ(Data.Read(QFileInfo(ErrorFile()).fileName()), QByteArray("3m.itm -> leer\r\n"));
+    EXPECT_EQ(Data.Read(QFileInfo(ErrorFile()).fileName()), JoinAnsiLines({event, QStringLiteral("3m.itm -> leer")}));
 }
 
 // --- dates ----------------------------------------------------------------------
