@@ -564,13 +564,13 @@ void TMain::RefuseWhileSecondDeviceRuns() const
 
 void TMain::StartSecondDevice()
 {
-    if (SecondDeviceRunning())
-        throw EMerlaError(QStringLiteral("Am Zweitgerät wird gerade der Fall %1 beantwortet. Bitte beenden Sie "
-                                         "zuerst diese Sitzung.")
-                              .arg(QFileInfo(dlgTablet->CasePath()).completeBaseName()));
-    // The main window shows the case the session answers, also when the
-    // session cannot be opened (a new case then stays to be answered here).
+    // The main window shows the case to be answered also when no session
+    // can be opened for it: a new case then stays to be answered here.
     try {
+        if (SecondDeviceRunning())
+            throw EMerlaError(QStringLiteral("Am Zweitgerät wird gerade der Fall %1 beantwortet. Bitte beenden Sie "
+                                             "zuerst diese Sitzung.")
+                                  .arg(QFileInfo(dlgTablet->CasePath()).completeBaseName()));
         TabletWindow().Start();
     } catch (...) {
         SetCaseState(1);

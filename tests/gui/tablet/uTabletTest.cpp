@@ -300,10 +300,28 @@ TEST_F(TabletWindowTest, WhileTheDeviceAnswersNothingElseWritesTheCase)
     device.AnswerCurrent(3);
     EXPECT_EQ(Session().Data->Answers[1][1][1], NotAnswered);
     EXPECT_EQ(AnswersOnDisk()[1][1][1], 3);
-    ScriptedDialogs().ExpectError(QStringLiteral("Am Zweitgerät wird gerade der Fall 004wtab beantwortet. Bitte "
-                                                 "beenden Sie zuerst diese Sitzung."));
+    const QString busy = QStringLiteral("Am Zweitgerät wird gerade der Fall 004wtab beantwortet. Bitte beenden Sie "
+                                        "zuerst diese Sitzung.");
+    ScriptedDialogs().ExpectError(busy);
     Find<QAction>(Main.get(), QStringLiteral("Zweitgeraet1"))->trigger();
     ScriptedDialogs().VerifyAllMet();
+
+    // A new case meant for the busy device stays open here, to be answered
+    // on the screen.
+    ScriptedDialogs().ExpectModal(QStringLiteral("dlgPersData"), [](QDialog& d) {
+        Find<QLineEdit>(&d, QStringLiteral("edName"))->setText(QStringLiteral("Meier"));
+        Find<QLineEdit>(&d, QStringLiteral("edDoB"))->setText(QStringLiteral("03.04.1985"));
+        Find<QRadioButton>(&d, QStringLiteral("rbFemale"))->click();
+        Find<QRadioButton>(&d, QStringLiteral("rbSecondDevice"))->click();
+        Click(&d, QStringLiteral("btOk"));
+    });
+    ScriptedDialogs().ExpectError(busy);
+    Find<QAction>(Main.get(), QStringLiteral("Fragenbeantworten1"))->trigger();
+    ScriptedDialogs().VerifyAllMet();
+    EXPECT_EQ(Session().Data->PersData.LastName, QStringLiteral("Meier"));
+    EXPECT_EQ(Main->CaseState, 1);
+    EXPECT_EQ(GridText(1, 1), QStringLiteral("9"));
+    EXPECT_TRUE(Find<QAction>(Main.get(), QStringLiteral("completeQuestions"))->isEnabled());
 }
 
 TEST_F(TabletWindowTest, TheWindowTellsOfASecondPairingAFailedSaveAndMakesANewCode)
