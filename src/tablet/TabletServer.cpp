@@ -108,6 +108,27 @@ QHostAddress DefaultTabletAddress()
     return addresses.isEmpty() ? QHostAddress(QHostAddress::LocalHost) : addresses.front();
 }
 
+QString TabletProgressText(const TTabletProgress& progress)
+{
+    return QStringLiteral("%1 von %2 beantwortet, Situation %3 von %4")
+        .arg(progress.Answered)
+        .arg(progress.Total)
+        .arg(progress.Situation)
+        .arg(progress.SituationCount);
+}
+
+QString TabletStateText(const TTabletServer& server)
+{
+    switch (server.State()) {
+    case TDeviceState::Waiting: return QStringLiteral("Warte auf das Gerät");
+    case TDeviceState::Connected: return QStringLiteral("Verbunden mit %1").arg(server.DeviceAddress().toString());
+    case TDeviceState::Paused: return QStringLiteral("Pause");
+    case TDeviceState::Finished: return QStringLiteral("Fertig");
+    case TDeviceState::Ended: return QStringLiteral("Beendet");
+    }
+    return {};
+}
+
 TTabletServer::TTabletServer(TDataClass& data, TTabletServerOptions options, QObject* parent)
     : QObject(parent), Data(data), Options(std::move(options)), Run(std::make_unique<TTabletSession>(Data))
 {

@@ -50,6 +50,12 @@ enum class TDeviceState { Waiting, Connected, Paused, Finished, Ended };
 // Why a session is over.
 enum class TOverReason { None, Finished, Ended, TimedOut };
 
+class TTabletServer;
+
+// What the examiner reads of a session: its state and how far it is.
+QString TabletStateText(const TTabletServer& server);
+QString TabletProgressText(const TTabletProgress& progress);
+
 class TTabletServer : public QObject {
     Q_OBJECT
 public:

@@ -27,8 +27,5 @@ struct TTabletSettings {
     TTabletServerOptions ServerOptions() const;
 };
 
-// What the examiner reads of a session: its state and how far it is.
-QString TabletStateText(const TTabletServer& server);
-QString TabletProgressText(const TTabletProgress& progress);
 // The warning a session without HTTPS carries.
 extern const QString UnencryptedWarning;

@@ -140,6 +140,14 @@ public:
         return navigation[QStringLiteral("errorText")].toString();
     }
 
+    // The session served, its code opened, the first item on the page.
+    void OpenAtTheFirstItem()
+    {
+        StartServer();
+        ASSERT_EQ(OpenPairingAddress(), QString());
+        WaitForPage([](const TPageView& view) { return view.Shows({1, 1, 1}) && view.Settled(); }, "the first item");
+    }
+
     void Reload()
     {
         Chromium->Call(QStringLiteral("Page.reload"));
@@ -312,9 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TabletPageSchemeTest, ::testing::Values(false,
 
 TEST_F(TabletPageTest, ZurueckShowsTheGivenAnswerAndATapChangesIt)
 {
-    StartServer();
-    ASSERT_EQ(OpenPairingAddress(), QString());
-    WaitForPage([](const TPageView& view) { return view.Shows({1, 1, 1}) && view.Settled(); }, "the first item");
+    ASSERT_NO_FATAL_FAILURE(OpenAtTheFirstItem());
     std::vector<TItemPos> given;
     AnswerByTapping(given, 0, 3);
 
@@ -340,9 +346,7 @@ TEST_F(TabletPageTest, ZurueckShowsTheGivenAnswerAndATapChangesIt)
 
 TEST_F(TabletPageTest, AReloadGoesOnAtTheFirstUnansweredItem)
 {
-    StartServer();
-    ASSERT_EQ(OpenPairingAddress(), QString());
-    WaitForPage([](const TPageView& view) { return view.Shows({1, 1, 1}) && view.Settled(); }, "the first item");
+    ASSERT_NO_FATAL_FAILURE(OpenAtTheFirstItem());
     std::vector<TItemPos> given;
     AnswerByTapping(given, 0, 4);
     // A step back before the reload is forgotten by it.
@@ -363,9 +367,7 @@ TEST_F(TabletPageTest, AReloadGoesOnAtTheFirstUnansweredItem)
 
 TEST_F(TabletPageTest, OfflineThePageSaysItReconnectsAndOnlineItGoesOn)
 {
-    StartServer();
-    ASSERT_EQ(OpenPairingAddress(), QString());
-    WaitForPage([](const TPageView& view) { return view.Shows({1, 1, 1}) && view.Settled(); }, "the first item");
+    ASSERT_NO_FATAL_FAILURE(OpenAtTheFirstItem());
     std::vector<TItemPos> given;
     AnswerByTapping(given, 0, 3);
 

@@ -7,22 +7,14 @@
 TdlgEffectSize::TdlgEffectSize(TSession& session, QWidget* parent)
     : TdlgGroupAnalysis(session, QStringLiteral("dlgEffectSize"), QStringLiteral("Effektstärke"), parent)
 {
-    edPre = new QLineEdit(this);
-    edPre->setObjectName(QStringLiteral("edPre"));
-    edPre->setAccessibleName(QStringLiteral("Prä-Messung"));
-    edPre->setPlaceholderText(QStringLiteral("Kennung wie pre oder Muster wie ???mt1*"));
-    edPost = new QLineEdit(this);
-    edPost->setObjectName(QStringLiteral("edPost"));
-    edPost->setAccessibleName(QStringLiteral("Post-Messung"));
-    edPost->setPlaceholderText(QStringLiteral("Kennung wie post oder Muster wie ???mt2*"));
+    edPre = NewMeasurementEdit(true);
+    edPost = NewMeasurementEdit(false);
     cbReliabilities = new QComboBox(this);
     cbReliabilities->setObjectName(QStringLiteral("cbReliabilities"));
     cbReliabilities->setAccessibleName(QStringLiteral("Reliabilitäten"));
     Choices->addRow(QStringLiteral("Prä-Messun&g:"), edPre);
     Choices->addRow(QStringLiteral("P&ost-Messung:"), edPost);
     Choices->addRow(QStringLiteral("Re&liabilitäten:"), cbReliabilities);
-    for (QLineEdit* edit : {edPre, edPost})
-        connect(edit, &QLineEdit::textChanged, this, [this] { ChoicesChanged(); });
     connect(cbReliabilities, &QComboBox::currentIndexChanged, this, [this] { ChoicesChanged(); });
 }
 

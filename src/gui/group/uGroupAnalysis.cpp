@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -81,6 +82,17 @@ void TdlgGroupAnalysis::FormShow()
     RefreshChoices();
     ChoicesChanged();
     btCompute->setFocus();
+}
+
+QLineEdit* TdlgGroupAnalysis::NewMeasurementEdit(bool pre)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(pre ? QStringLiteral("edPre") : QStringLiteral("edPost"));
+    edit->setAccessibleName(pre ? QStringLiteral("Prä-Messung") : QStringLiteral("Post-Messung"));
+    edit->setPlaceholderText(pre ? QStringLiteral("Kennung wie pre oder Muster wie ???mt1*")
+                                 : QStringLiteral("Kennung wie post oder Muster wie ???mt2*"));
+    connect(edit, &QLineEdit::textChanged, this, [this] { ChoicesChanged(); });
+    return edit;
 }
 
 void TdlgGroupAnalysis::ChoicesChanged()

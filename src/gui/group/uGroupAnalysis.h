@@ -11,6 +11,7 @@
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -44,6 +45,9 @@ protected:
     virtual QList<TAnalysisTable> ReportTables() const;
     // Fills the kind's choices from the data directory when the window opens.
     virtual void RefreshChoices() {}
+    // The field of the pre or the post measurement (a record tag or a
+    // pattern of case file names); editing it makes the table stale.
+    QLineEdit* NewMeasurementEdit(bool pre);
     // Adds a widget below the table (a second table, a button row).
     void AddBelowTable(QWidget* widget);
     void ShowTable(QTableWidget* grid, const TAnalysisTable& table);

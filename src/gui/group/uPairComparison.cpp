@@ -18,14 +18,8 @@ TdlgPairComparison::TdlgPairComparison(TSession& session, QWidget* parent)
     rbPairs = new QRadioButton(QStringLiteral("&Messpaare derselben Personen vergleichen (prä / post)"), this);
     rbPairs->setObjectName(QStringLiteral("rbPairs"));
     gbGrouping = new TGroupingBox(session, this);
-    edPre = new QLineEdit(this);
-    edPre->setObjectName(QStringLiteral("edPre"));
-    edPre->setAccessibleName(QStringLiteral("Prä-Messung"));
-    edPre->setPlaceholderText(QStringLiteral("Kennung wie pre oder Muster wie ???mt1*"));
-    edPost = new QLineEdit(this);
-    edPost->setObjectName(QStringLiteral("edPost"));
-    edPost->setAccessibleName(QStringLiteral("Post-Messung"));
-    edPost->setPlaceholderText(QStringLiteral("Kennung wie post oder Muster wie ???mt2*"));
+    edPre = NewMeasurementEdit(true);
+    edPost = NewMeasurementEdit(false);
     auto* measurements = new QHBoxLayout;
     auto* lbPre = new QLabel(QStringLiteral("Prä-Messun&g:"), this);
     lbPre->setBuddy(edPre);
@@ -47,8 +41,6 @@ TdlgPairComparison::TdlgPairComparison(TSession& session, QWidget* parent)
             ChoicesChanged();
         });
     connect(gbGrouping, &TGroupingBox::Changed, this, [this] { ChoicesChanged(); });
-    for (QLineEdit* edit : {edPre, edPost})
-        connect(edit, &QLineEdit::textChanged, this, [this] { ChoicesChanged(); });
     EnableChoices();
 }
 
