@@ -259,6 +259,7 @@ TEST_F(TabletWindowTest, ANewCaseIsAnsweredOnTheSecondDeviceWhenChosen)
         Find<QLineEdit>(&d, QStringLiteral("edDoB"))->setText(QStringLiteral("03.04.1985"));
         Find<QRadioButton>(&d, QStringLiteral("rbFemale"))->click();
         Find<QRadioButton>(&d, QStringLiteral("rbSecondDevice"))->click();
+        SavePicture(d, QStringLiteral("persdata-second-device"));
         Click(&d, QStringLiteral("btOk"));
     });
     Find<QAction>(Main.get(), QStringLiteral("Fragenbeantworten1"))->trigger();
